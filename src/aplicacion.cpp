@@ -1,0 +1,47 @@
+#include "aplicacion.h"
+
+#include "campana_qt.h"
+#include "dialogos_widgets.h"
+#include "iconos.h"
+#include "menu_page.h"
+#include "my_custom_scroll_behavior.h"
+#include "pila_paginas.h"
+#include "plataforma_escritorio.h"
+#include "ventana_principal.h"
+
+#include <QApplication>
+
+void Aplicacion::prepararProceso()
+{
+    static bool hecho = false;
+    if (hecho)
+        return;
+    hecho = true;
+    Q_INIT_RESOURCE(recursos);
+    Iconos::cargarFuente();
+    MyCustomScrollBehavior::instalar(qApp);
+}
+
+Aplicacion::Aplicacion(QObject *parent)
+    : QObject(parent), m_ventana(std::make_unique<VentanaPrincipal>())
+{
+    prepararProceso();
+    m_dialogos = new DialogosWidgets(m_ventana.get(), this);
+    m_campana = new CampanaQt(this);
+    m_plataforma = new PlataformaEscritorio(this);
+    Dialogos::instalar(m_dialogos);
+    Campana::instalar(m_campana);
+    Plataforma::instalar(m_plataforma);
+
+    PilaPaginas *pila = m_ventana->pila();
+    Navegacion::instalar(pila);
+    pila->setRaiz(new MenuApp);
+}
+
+Aplicacion::~Aplicacion()
+{
+    Navegacion::desinstalar(m_ventana->pila());
+    Dialogos::desinstalar(m_dialogos);
+    Campana::desinstalar(m_campana);
+    Plataforma::desinstalar(m_plataforma);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class CampanaQt;
+class DialogosWidgets;
+class PlataformaEscritorio;
+class VentanaPrincipal;
+
+// Everything the running program is made of: the window with its page stack and
+// the real implementations behind the controllers' interfaces.
+class Aplicacion final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Aplicacion)
+
+public:
+    explicit Aplicacion(QObject *parent = nullptr);
+    ~Aplicacion() override;
+
+    VentanaPrincipal *ventana() const { return m_ventana.get(); }
+
+    // Fonts and drag-to-scroll, once per process.
+    static void prepararProceso();
+
+private:
+    std::unique_ptr<VentanaPrincipal> m_ventana;
+    DialogosWidgets *m_dialogos = nullptr;
+    CampanaQt *m_campana = nullptr;
+    PlataformaEscritorio *m_plataforma = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "instalable.h"
+
+#include <QString>
+#include <QVariant>
+#include <QCoro/QCoroTask>
+
+// Pages are reached by route name so that controllers never see a widget.
+class INavegacion
+{
+public:
+    virtual ~INavegacion() = default;
+
+    // Resolves with the page's close result (an invalid QVariant when it was left by back).
+    virtual QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) = 0;
+    virtual void reemplazar(QString ruta, QVariantList argumentos) = 0;
+};
+
+class Navegacion final : public Instalable<INavegacion>
+{
+public:
+    Navegacion() = delete;
+
+    static QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos = {});
+    static void reemplazar(QString ruta, QVariantList argumentos = {});
+};
+
+// Route names of the pages.
+namespace Rutas {
+inline constexpr auto kAreasVenta = "areasventa";
+inline constexpr auto kCocina = "cocina";
+inline constexpr auto kConfig = "config";
+} // namespace Rutas

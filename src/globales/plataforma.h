@@ -1,0 +1,26 @@
+#pragma once
+
+#include "instalable.h"
+
+#include <QString>
+
+enum class EstadoRed { desconocido, ninguna, conectada };
+
+// What the program needs from the operating system.
+class IPlataforma
+{
+public:
+    virtual ~IPlataforma() = default;
+
+    virtual void mantenerPantallaEncendida(bool encendida) = 0;
+    // Empty when not on Wi-Fi or when the system cannot say.
+    virtual QString nombreWifi() const = 0;
+    virtual EstadoRed estadoRed() const = 0;
+    virtual void terminar(int estado) = 0;
+};
+
+class Plataforma final : public Instalable<IPlataforma>
+{
+public:
+    Plataforma() = delete;
+};

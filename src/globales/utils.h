@@ -1,0 +1,21 @@
+#pragma once
+
+#include "temas.h"
+
+#include <QPixmap>
+#include <QString>
+
+class Utils final
+{
+public:
+    Utils() = delete;
+
+    // Decimal floating-point text: sign, digits, fraction, exponent; blanks around allowed.
+    static bool isNumeric(const QString &s);
+    // The light-blue background of full pages.
+    static BoxDecoration boxDecorationBlueNL();
+    // The asset image "name", 35 x 35 logical pixels.
+    static QPixmap getImageIcon(const QString &name, qreal devicePixelRatio = 1.0);
+
+    static constexpr int kLadoIcono = 35;
+};

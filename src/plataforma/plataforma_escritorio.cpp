@@ -1,0 +1,48 @@
+#include "plataforma_escritorio.h"
+
+#include "sistema.h"
+
+#include <QCoreApplication>
+#include <QNetworkInformation>
+
+PlataformaEscritorio::PlataformaEscritorio(QObject *parent) : QObject(parent)
+{
+    QNetworkInformation::loadDefaultBackend();
+}
+
+PlataformaEscritorio::~PlataformaEscritorio()
+{
+    if (m_pantallaRetenida)
+        Sistema::mantenerPantallaEncendida(false);
+}
+
+void PlataformaEscritorio::mantenerPantallaEncendida(bool encendida)
+{
+    m_pantallaRetenida = encendida;
+    Sistema::mantenerPantallaEncendida(encendida);
+}
+
+QString PlataformaEscritorio::nombreWifi() const
+{
+    return Sistema::nombreWifi();
+}
+
+EstadoRed PlataformaEscritorio::estadoRed() const
+{
+    const QNetworkInformation *info = QNetworkInformation::instance();
+    if (!info || !info->supports(QNetworkInformation::Feature::Reachability))
+        return EstadoRed::desconocido;
+    switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+        return EstadoRed::ninguna;
+    case QNetworkInformation::Reachability::Unknown:
+        return EstadoRed::desconocido;
+    default:
+        return EstadoRed::conectada;
+    }
+}
+
+void PlataformaEscritorio::terminar(int estado)
+{
+    QCoreApplication::exit(estado);
+}

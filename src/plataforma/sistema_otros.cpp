@@ -1,0 +1,8 @@
+#include "sistema.h"
+
+void Sistema::mantenerPantallaEncendida(bool) {}
+
+QString Sistema::nombreWifi()
+{
+    return {};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "pagina.h"
+
+class MenuMainController;
+
+// The main menu: the working modes this device's settings allow, and "Salir".
+class MenuApp final : public Pagina
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuApp)
+
+public:
+    explicit MenuApp(QWidget *parent = nullptr);
+
+    static constexpr auto kVersion = "Versión 1.0.32";
+
+protected:
+    QWidget *construirCuerpo() override;
+
+private:
+    MenuMainController *m_controller = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+class QToolButton;
+
+// A page's top bar: back arrow, title and room for controls on the right.
+class BarraApp final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BarraApp)
+
+public:
+    explicit BarraApp(QWidget *parent = nullptr);
+
+    void setTitulo(const QString &titulo);
+    QString titulo() const;
+    void setAtrasVisible(bool visible);
+    QToolButton *botonAtras() const { return m_atras; }
+    QHBoxLayout *acciones() const { return m_acciones; }
+
+signals:
+    void atrasPulsado();
+
+private:
+    QToolButton *m_atras = nullptr;
+    QLabel *m_titulo = nullptr;
+    QHBoxLayout *m_acciones = nullptr;
+};
