@@ -16,7 +16,7 @@ PilaPaginas::~PilaPaginas()
 {
     // Controllers get their close hook even when the window goes away.
     while (!m_entradas.isEmpty())
-        retirar(m_entradas.size() - 1);
+        retirar(m_entradas.size() - 1).cumplir(QVariant());
 }
 
 void PilaPaginas::registrarRuta(const QString &ruta, Fabrica fabrica)
@@ -54,8 +54,9 @@ void PilaPaginas::reemplazar(QString ruta, QVariantList argumentos)
     Pagina *pagina = crear(ruta, argumentos);
     if (!pagina)
         return;
+    // Whoever awaited the replaced page is released without a result.
     if (m_entradas.size() > 1)
-        retirar(m_entradas.size() - 1);
+        retirar(m_entradas.size() - 1).cumplir(QVariant());
     apilar(pagina, argumentos, EsperaResultado());
 }
 
@@ -77,19 +78,17 @@ void PilaPaginas::cerrar(Pagina *pagina, const QVariant &resultado)
 {
     for (qsizetype i = m_entradas.size() - 1; i > 0; --i) {
         if (m_entradas.at(i).pagina == pagina) {
-            const EsperaResultado espera = m_entradas.at(i).resultado;
-            retirar(i);
-            espera.cumplir(resultado);
+            retirar(i).cumplir(resultado);
             return;
         }
     }
 }
 
-void PilaPaginas::retirar(qsizetype indice)
+EsperaResultado PilaPaginas::retirar(qsizetype indice)
 {
     const Entrada entrada = m_entradas.takeAt(indice);
     if (!entrada.pagina)
-        return;
+        return entrada.resultado;
     if (entrada.pagina->controlador())
         entrada.pagina->controlador()->onClose();
     removeWidget(entrada.pagina);
@@ -97,8 +96,7 @@ void PilaPaginas::retirar(qsizetype indice)
     entrada.pagina->deleteLater();
     if (!m_entradas.isEmpty() && m_entradas.constLast().pagina)
         setCurrentWidget(m_entradas.constLast().pagina);
-    // A page left without a result still releases whoever awaits it.
-    entrada.resultado.cumplir(QVariant());
+    return entrada.resultado;
 }
 
 QCoro::Task<> PilaPaginas::volver()

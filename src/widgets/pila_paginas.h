@@ -49,7 +49,8 @@ private:
     Pagina *crear(const QString &ruta, const QVariantList &argumentos);
     void apilar(Pagina *pagina, const QVariantList &argumentos, const EsperaResultado &resultado);
     void cerrar(Pagina *pagina, const QVariant &resultado);
-    void retirar(qsizetype indice);
+    // Takes the page off; the caller settles what its awaiter receives.
+    [[nodiscard]] EsperaResultado retirar(qsizetype indice);
 
     QHash<QString, Fabrica> m_rutas;
     QList<Entrada> m_entradas;

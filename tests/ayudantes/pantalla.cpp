@@ -1,0 +1,65 @@
+#include "pantalla.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+#include <algorithm>
+
+QDialog *Pantalla::dialogoAbierto()
+{
+    QDialog *arriba = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            arriba = d;
+    }
+    return arriba;
+}
+
+bool Pantalla::pulsarEnDialogo(const QString &texto)
+{
+    QDialog *dialogo = dialogoAbierto();
+    return dialogo && pulsar(dialogo, texto);
+}
+
+QList<QAbstractButton *> Pantalla::botonesVisibles(QWidget *raiz)
+{
+    QList<QAbstractButton *> botones;
+    for (auto *b : raiz->findChildren<QAbstractButton *>()) {
+        if (b->isVisibleTo(raiz))
+            botones.append(b);
+    }
+    std::sort(botones.begin(), botones.end(), [raiz](QAbstractButton *a, QAbstractButton *b) {
+        const QPoint pa = a->mapTo(raiz, QPoint(0, 0));
+        const QPoint pb = b->mapTo(raiz, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return botones;
+}
+
+QStringList Pantalla::textos(const QList<QAbstractButton *> &botones)
+{
+    QStringList t;
+    for (auto *b : botones)
+        t.append(b->text());
+    return t;
+}
+
+QAbstractButton *Pantalla::boton(QWidget *raiz, const QString &texto)
+{
+    for (auto *b : botonesVisibles(raiz)) {
+        if (b->text() == texto)
+            return b;
+    }
+    return nullptr;
+}
+
+bool Pantalla::pulsar(QWidget *raiz, const QString &texto)
+{
+    QAbstractButton *b = boton(raiz, texto);
+    if (!b)
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    return true;
+}
