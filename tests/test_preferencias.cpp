@@ -18,7 +18,7 @@ private slots:
     void idMovilSobreviveAlReinicio();
     void uuidVersionUno();
     void nuevaConexionOlvidaElErrorPendiente();
-    void rutaAjustesPorEntorno();
+    void ubicacionPorUsuarioSinFichero();
 };
 
 void TestPreferencias::urlDelServicio_data()
@@ -115,7 +115,7 @@ void TestPreferencias::nuevaConexionOlvidaElErrorPendiente()
     QCOMPARE(GBL::oCn->headersGet.at(2).first, QStringLiteral("Access-Control_Allow_Origin"));
 }
 
-void TestPreferencias::rutaAjustesPorEntorno()
+void TestPreferencias::ubicacionPorUsuarioSinFichero()
 {
     // The per-user location is used when no file was chosen; tests never touch it.
     EntornoPruebas entorno;
@@ -124,7 +124,7 @@ void TestPreferencias::rutaAjustesPorEntorno()
     QVERIFY(GBL::prefs);
     QCOMPARE(GBL::prefs->format(), QSettings::IniFormat);
     QVERIFY(GBL::prefs->fileName() != entorno.rutaAjustes());
-    GBL::prefs->remove(QStringLiteral("idMovil"));
+    QVERIFY(GBL::prefs->fileName().endsWith(QStringLiteral("usuario/comandas/comandas.ini")));
 }
 
 QTEST_GUILESS_MAIN(TestPreferencias)

@@ -9,6 +9,8 @@
 EntornoPruebas::EntornoPruebas() : m_dir(std::make_unique<QTemporaryDir>())
 {
     QStandardPaths::setTestModeEnabled(true);
+    // QSettings ignores the test mode: keep the per-user location away from the real one too.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->filePath(QStringLiteral("usuario")));
     PilaPaginas::s_transiciones = false;
     GBL::reiniciar();
     GBL::rutaAjustes = rutaAjustes();
