@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Prepara la máquina (Debian 12), compila y arranca el programa o sus pruebas.
+#   ./comandas.sh demo     arranca el programa con un perfil de demostración
+#   ./comandas.sh pruebas  compila con sanitizadores y pasa todas las pruebas
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PAQUETES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qcoro-qt6-dev
+  nlohmann-json3-dev fonts-material-design-icons-iconfont
+  libcpp-httplib-dev libsqlitecpp-dev libsqlite3-dev
+  xvfb xauth
+)
+
+como_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+instalar_paquetes() {
+  local faltan=()
+  for p in "${PAQUETES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+  done
+  if [ "${#faltan[@]}" -gt 0 ]; then
+    echo ">> Instalando: ${faltan[*]}"
+    como_root apt-get update -qq
+    como_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${faltan[@]}"
+  fi
+}
+
+compilar() {
+  local dir="$1"; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+demo() {
+  instalar_paquetes
+  compilar build-demo -DCMAKE_BUILD_TYPE=Release -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
+  local datos="${XDG_DATA_HOME:-$HOME/.local/share}/comandas-demo"
+  local ajustes="$datos/ajustes.ini"
+  mkdir -p "$datos"
+  # The demo has its own settings file: the user's real settings are never touched.
+  if [ ! -f "$ajustes" ]; then
+    cat > "$ajustes" <<INI
+[General]
+url_server=127.0.0.1
+puerto=8000
+puesto=85
+cocina_cam=85
+puesto_cam=89
+columnas=3
+tiempo=60
+INI
+  fi
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No hay pantalla gráfica. Ejecute la demostración desde el escritorio, o sin él con:" >&2
+    echo "    xvfb-run -a ./comandas.sh demo" >&2
+    exit 2
+  fi
+  echo ">> Ajustes de la demostración: $ajustes"
+  exec ./build-demo/src/comandas --ajustes "$ajustes"
+}
+
+pruebas() {
+  instalar_paquetes
+  compilar build-pruebas -DCMAKE_BUILD_TYPE=Debug -DCOMANDAS_SANITIZERS=ON -DCOMANDAS_BENCH=OFF
+  ctest --test-dir build-pruebas --output-on-failure --parallel "$(nproc)" --timeout 300
+}
+
+case "${1:-}" in
+  demo) demo ;;
+  pruebas) pruebas ;;
+  *) echo "Uso: $0 demo | pruebas" >&2; exit 64 ;;
+esac
