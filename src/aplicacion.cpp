@@ -2,7 +2,6 @@
 
 #include "campana_qt.h"
 #include "dialogos_widgets.h"
-#include "iconos.h"
 #include "menu_page.h"
 #include "my_custom_scroll_behavior.h"
 #include "pila_paginas.h"
@@ -18,7 +17,6 @@ void Aplicacion::prepararProceso()
         return;
     hecho = true;
     Q_INIT_RESOURCE(recursos);
-    Iconos::cargarFuente();
     MyCustomScrollBehavior::instalar(qApp);
 }
 
@@ -27,10 +25,10 @@ Aplicacion::Aplicacion(QObject *parent)
 {
     prepararProceso();
     m_dialogos = new DialogosWidgets(m_ventana.get(), this);
-    m_campana = new CampanaQt(this);
+    m_campana = std::make_unique<CampanaDiferida>();
     m_plataforma = new PlataformaEscritorio(this);
     Dialogos::instalar(m_dialogos);
-    Campana::instalar(m_campana);
+    Campana::instalar(m_campana.get());
     Plataforma::instalar(m_plataforma);
 
     PilaPaginas *pila = m_ventana->pila();
@@ -42,6 +40,6 @@ Aplicacion::~Aplicacion()
 {
     Navegacion::desinstalar(m_ventana->pila());
     Dialogos::desinstalar(m_dialogos);
-    Campana::desinstalar(m_campana);
+    Campana::desinstalar(m_campana.get());
     Plataforma::desinstalar(m_plataforma);
 }

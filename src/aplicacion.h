@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CampanaQt;
+class CampanaDiferida;
 class DialogosWidgets;
 class PlataformaEscritorio;
 class VentanaPrincipal;
@@ -28,6 +28,6 @@ public:
 private:
     std::unique_ptr<VentanaPrincipal> m_ventana;
     DialogosWidgets *m_dialogos = nullptr;
-    CampanaQt *m_campana = nullptr;
+    std::unique_ptr<CampanaDiferida> m_campana;
     PlataformaEscritorio *m_plataforma = nullptr;
 };

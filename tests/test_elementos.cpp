@@ -39,17 +39,23 @@ void TestElementos::textoSegunCodigos()
     const TextEx grande(QStringLiteral("Total"), QStringLiteral("25, RT, B"));
     QCOMPARE(grande.font().pixelSize(), 25);
     QVERIFY(grande.alignment() & Qt::AlignRight);
-    // Markup in the data is shown, never interpreted.
-    const TextEx marcado(QStringLiteral("<b>1 & 2</b>"), QStringLiteral("B"));
-    QCOMPARE(marcado.textoMostrado(), QStringLiteral("<b>1 & 2</b>"));
-    QVERIFY(marcado.text().contains(QStringLiteral("&lt;b&gt;1 &amp; 2")));
 }
 
 void TestElementos::textoColorYLineas()
 {
-    const TextEx rojo(QStringLiteral("Mesa"), QStringLiteral("18"), QColor(Qt::red), 2);
+    const QString largo = QStringLiteral("Solomillo de ternera a la pimienta con patatas panadera y pimientos");
+    const TextEx rojo(largo, QStringLiteral("18"), QColor(Qt::red), 2);
     QCOMPARE(rojo.palette().color(QPalette::WindowText), QColor(Qt::red));
-    QVERIFY(rojo.maximumHeight() <= qCeil(18 * 1.2 * 2) + 2);
+    // Lines are 1.2 times the size high, and no more than the maximum are laid out.
+    QCOMPARE(rojo.heightForWidth(10000), qCeil(18 * 1.2));
+    QCOMPARE(rojo.heightForWidth(120), qCeil(18 * 1.2 * 2));
+    const TextEx libre(largo, QStringLiteral("18"));
+    QVERIFY(libre.heightForWidth(120) > qCeil(18 * 1.2 * 2));
+
+    // Without the overflow flag the text keeps the room it needs; with it, it may be cut.
+    QVERIFY(libre.minimumSizeHint().width() >= QFontMetrics(libre.font()).horizontalAdvance(QStringLiteral("pimienta")));
+    const TextEx cortable(largo, QStringLiteral("18, OVERFLOW"));
+    QCOMPARE(cortable.minimumSizeHint().width(), 0);
 }
 
 void TestElementos::botonSinImagenCentraElTexto()

@@ -133,7 +133,8 @@ void TestPilaPaginas::pushDevuelveElResultadoAlCerrar()
     QCOMPARE(r->value(), QVariant(QStringLiteral("BORRAR_MESA")));
     QCOMPARE(m_ventana->pila()->profundidad(), 1);
     QCOMPARE(cima()->barra()->titulo(), QStringLiteral("raiz"));
-    QVERIFY(!cima()->barra()->botonAtras()->isVisible());
+    auto *atrasRaiz = cima()->barra()->findChild<QToolButton *>(QStringLiteral("atras"));
+    QVERIFY(!atrasRaiz || !atrasRaiz->isVisible());
 }
 
 void TestPilaPaginas::ciclodeVidaDeLosControladores()

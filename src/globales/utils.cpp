@@ -1,5 +1,7 @@
 #include "utils.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 
 bool Utils::isNumeric(const QString &s)
@@ -19,11 +21,24 @@ BoxDecoration Utils::boxDecorationBlueNL()
 
 QPixmap Utils::getImageIcon(const QString &name, qreal devicePixelRatio)
 {
-    const QPixmap original(QStringLiteral(":/assets/") + name);
+    // Each image also comes at twice the size for dense screens, so that usually nothing is scaled.
+    const QFileInfo info(name);
+    QString ruta = QStringLiteral(":/assets/") + name;
+    if (devicePixelRatio > 1.0) {
+        const QString doble = QStringLiteral(":/assets/%1@2x.%2").arg(info.completeBaseName(), info.suffix());
+        if (QFileInfo::exists(doble))
+            ruta = doble;
+    }
+    // The format is known: no need to load every image plugin to sniff the content.
+    QImageReader lector(ruta, info.suffix().toLatin1());
+    lector.setAutoDetectImageFormat(false);
+    const QImage original = lector.read();
     if (original.isNull())
         return {};
     const int lado = qRound(kLadoIcono * devicePixelRatio);
-    QPixmap icono = original.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap icono = QPixmap::fromImage(original.size() == QSize(lado, lado)
+                                           ? original
+                                           : original.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icono.setDevicePixelRatio(devicePixelRatio);
     return icono;
 }

@@ -1,16 +1,23 @@
 #include "campana_qt.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLibrary>
 
-CampanaQt::CampanaQt(QObject *parent) : QObject(parent) {}
-
-void CampanaQt::sonar()
+void CampanaDiferida::sonar()
 {
-    // Made on first ring so a device that never rings never opens the audio output.
-    if (!m_efecto) {
-        m_efecto = new QSoundEffect(this);
-        m_efecto->setSource(QUrl(QStringLiteral("qrc:/assets/bell.wav")));
+    if (!m_intentado) {
+        m_intentado = true;
+        const QStringList sitios{QCoreApplication::applicationDirPath(), QStringLiteral(COMANDAS_DIR_MODULOS)};
+        for (const QString &sitio : sitios) {
+            QLibrary modulo(sitio + QStringLiteral("/comandas_campana"));
+            m_sonar = reinterpret_cast<Sonar>(modulo.resolve("comandas_sonar_campana"));
+            if (m_sonar)
+                break;
+        }
+        if (!m_sonar)
+            qWarning().noquote() << "No se pudo cargar el sonido de la campana (comandas_campana)";
     }
-    m_efecto->play();
+    if (m_sonar)
+        m_sonar();
 }

@@ -2,19 +2,18 @@
 
 #include "campana.h"
 
-#include <QObject>
+#include <QtGlobal>
 
-class QSoundEffect;
-
-class CampanaQt final : public QObject, public ICampana
+// The bell plays through Qt Multimedia, which drags a whole audio stack into the
+// process. It lives in a module loaded on the first ring, so devices that never
+// ring (every waiter's) start without it.
+class CampanaDiferida final : public ICampana
 {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CampanaQt)
-
 public:
-    explicit CampanaQt(QObject *parent = nullptr);
     void sonar() override;
 
 private:
-    QSoundEffect *m_efecto = nullptr;
+    using Sonar = void (*)();
+    Sonar m_sonar = nullptr;
+    bool m_intentado = false;
 };

@@ -5,10 +5,7 @@
 #include <QCoreApplication>
 #include <QNetworkInformation>
 
-PlataformaEscritorio::PlataformaEscritorio(QObject *parent) : QObject(parent)
-{
-    QNetworkInformation::loadDefaultBackend();
-}
+PlataformaEscritorio::PlataformaEscritorio(QObject *parent) : QObject(parent) {}
 
 PlataformaEscritorio::~PlataformaEscritorio()
 {
@@ -29,6 +26,9 @@ QString PlataformaEscritorio::nombreWifi() const
 
 EstadoRed PlataformaEscritorio::estadoRed() const
 {
+    // Loaded on first use: the backend talks to the system bus, which start-up need not wait for.
+    if (!QNetworkInformation::instance())
+        QNetworkInformation::loadDefaultBackend();
     const QNetworkInformation *info = QNetworkInformation::instance();
     if (!info || !info->supports(QNetworkInformation::Feature::Reachability))
         return EstadoRed::desconocido;

@@ -17,20 +17,9 @@ BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
     setPalette(p);
     setMinimumHeight(56);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-
-    m_atras = new QToolButton(this);
-    m_atras->setObjectName(QStringLiteral("atras"));
-    m_atras->setAccessibleName(QStringLiteral("Atrás"));
-    m_atras->setToolTip(QStringLiteral("Atrás"));
-    m_atras->setFont(Iconos::fuente(28));
-    m_atras->setText(QString(QChar(Iconos::kAtras)));
-    m_atras->setAutoRaise(true);
-    m_atras->setMinimumSize(48, 48);
-    m_atras->setFocusPolicy(Qt::NoFocus);
-    connect(m_atras, &QToolButton::clicked, this, &BarraApp::atrasPulsado);
-    layout->addWidget(m_atras);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(8, 4, 8, 4);
+    auto *layout = m_layout;
 
     m_titulo = new QLabel(this);
     m_titulo->setObjectName(QStringLiteral("tituloPagina"));
@@ -55,7 +44,28 @@ QString BarraApp::titulo() const
     return m_titulo->text();
 }
 
+QToolButton *BarraApp::botonAtras()
+{
+    if (!m_atras) {
+        m_atras = new QToolButton(this);
+        m_atras->setObjectName(QStringLiteral("atras"));
+        m_atras->setAccessibleName(QStringLiteral("Atrás"));
+        m_atras->setToolTip(QStringLiteral("Atrás"));
+        m_atras->setFont(Iconos::fuente(28));
+        m_atras->setText(QString(QChar(Iconos::kAtras)));
+        m_atras->setAutoRaise(true);
+        m_atras->setMinimumSize(48, 48);
+        m_atras->setFocusPolicy(Qt::NoFocus);
+        connect(m_atras, &QToolButton::clicked, this, &BarraApp::atrasPulsado);
+        m_layout->insertWidget(0, m_atras);
+    }
+    return m_atras;
+}
+
 void BarraApp::setAtrasVisible(bool visible)
 {
-    m_atras->setVisible(visible);
+    if (visible)
+        botonAtras()->setVisible(true);
+    else if (m_atras)
+        m_atras->setVisible(false);
 }

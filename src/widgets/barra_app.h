@@ -18,13 +18,15 @@ public:
     void setTitulo(const QString &titulo);
     QString titulo() const;
     void setAtrasVisible(bool visible);
-    QToolButton *botonAtras() const { return m_atras; }
+    // Made on first need: the bottom page has none, and the icon font is costly to open.
+    QToolButton *botonAtras();
     QHBoxLayout *acciones() const { return m_acciones; }
 
 signals:
     void atrasPulsado();
 
 private:
+    QHBoxLayout *m_layout = nullptr;
     QToolButton *m_atras = nullptr;
     QLabel *m_titulo = nullptr;
     QHBoxLayout *m_acciones = nullptr;

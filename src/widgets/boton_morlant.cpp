@@ -47,7 +47,10 @@ void BotonMorlant::paintEvent(QPaintEvent *)
     if (m_imagen.isEmpty()) {
         painter.drawText(caja, Qt::AlignCenter | Qt::TextWordWrap, text());
     } else {
-        const QPixmap icono = Utils::getImageIcon(m_imagen, devicePixelRatioF());
+        // Decoded and scaled once, not on every repaint.
+        if (m_icono.isNull() || m_icono.devicePixelRatio() != devicePixelRatioF())
+            m_icono = Utils::getImageIcon(m_imagen, devicePixelRatioF());
+        const QPixmap &icono = m_icono;
         const qreal lado = Utils::kLadoIcono;
         const QRectF zonaIcono(caja.left() + kMargenImagen, caja.center().y() - lado / 2, lado, lado);
         if (!icono.isNull())

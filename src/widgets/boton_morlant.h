@@ -3,6 +3,7 @@
 #include "enums.h"
 
 #include <QAbstractButton>
+#include <QPixmap>
 
 // The program's standard large button: a rounded gradient tile with a label and
 // an optional image. Custom painted, so it names itself for assistive technology.
@@ -24,6 +25,7 @@ protected:
 
 private:
     QString m_imagen;
+    QPixmap m_icono;
     EnumColorsBtn m_color;
     QSizeF m_caja;
     int m_margen;

@@ -1,46 +1,119 @@
 #include "text_extendido.h"
 
-#include "formato_texto.h"
-
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <limits>
 
 TextEx::TextEx(const QString &texto, const QString &codigos, std::optional<QColor> color,
                std::optional<int> maxLines, QWidget *parent)
-    : QLabel(parent)
+    : QWidget(parent), m_formato(FormatoTexto::desdeCodigos(texto, codigos)), m_maxLines(maxLines)
 {
-    const FormatoTexto f = FormatoTexto::desdeCodigos(texto, codigos);
-    m_texto = f.texto;
-
     QFont fuente = font();
-    fuente.setBold(f.negrita);
-    fuente.setItalic(f.cursiva);
-    fuente.setUnderline(f.subrayado);
-    if (f.tamano)
-        fuente.setPixelSize(qRound(*f.tamano));
+    fuente.setBold(m_formato.negrita);
+    fuente.setItalic(m_formato.cursiva);
+    fuente.setUnderline(m_formato.subrayado);
+    if (m_formato.tamano)
+        fuente.setPixelSize(qRound(*m_formato.tamano));
     setFont(fuente);
-    setAlignment(f.alineacion | Qt::AlignVCenter);
-    setWordWrap(true);
-
-    if (f.alturaLinea) {
-        setTextFormat(Qt::RichText);
-        setText(QStringLiteral("<div style=\"line-height:120%\">%1</div>")
-                    .arg(m_texto.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"))));
-    } else {
-        setTextFormat(Qt::PlainText);
-        setText(m_texto);
-    }
-    setAccessibleName(m_texto);
-
     if (color) {
         QPalette p = palette();
         p.setColor(QPalette::WindowText, *color);
         setPalette(p);
     }
-    if (maxLines) {
-        const qreal linea = f.alturaLinea.value_or(QFontMetricsF(fuente).lineSpacing());
-        setMaximumHeight(qCeil(linea * *maxLines) + 2);
+    setAccessibleName(m_formato.texto);
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
+}
+
+void TextEx::setTexto(const QString &texto)
+{
+    m_formato.texto = texto;
+    setAccessibleName(texto);
+    m_hint = {};
+    updateGeometry();
+    update();
+}
+
+qreal TextEx::alturaLinea() const
+{
+    return m_formato.alturaLinea.value_or(QFontMetricsF(font()).lineSpacing());
+}
+
+int TextEx::maquetar(QTextLayout &layout, qreal ancho) const
+{
+    layout.setFont(font());
+    QTextOption opcion(m_formato.alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcion);
+    const qreal alto = alturaLinea();
+    int lineas = 0;
+    layout.beginLayout();
+    while (!m_maxLines || lineas < *m_maxLines) {
+        QTextLine linea = layout.createLine();
+        if (!linea.isValid())
+            break;
+        linea.setLineWidth(ancho);
+        // The glyphs sit in the middle of the taller line box.
+        linea.setPosition(QPointF(0, lineas * alto + (alto - linea.height()) / 2));
+        ++lineas;
     }
-    // Without the overflow flag the text claims the room it needs instead of being cut.
-    if (!f.overflow)
-        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    layout.endLayout();
+    return qMax(1, lineas);
+}
+
+QSize TextEx::sizeHint() const
+{
+    if (!m_hint.isValid()) {
+        QTextLayout layout(m_formato.texto);
+        const int lineas = maquetar(layout, std::numeric_limits<qreal>::max() / 4);
+        qreal ancho = 0;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            ancho = qMax(ancho, layout.lineAt(i).naturalTextWidth());
+        m_hint = QSize(qCeil(ancho) + 1, qCeil(lineas * alturaLinea()));
+    }
+    return m_hint;
+}
+
+QSize TextEx::minimumSizeHint() const
+{
+    // With the overflow flag the text may be cut; without it, it keeps the room it needs.
+    if (m_formato.overflow)
+        return QSize(0, qCeil(alturaLinea()));
+    const QString &t = m_formato.texto;
+    qreal palabra = 0;
+    const QFontMetricsF metricas(font());
+    for (const QString &p : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        palabra = qMax(palabra, metricas.horizontalAdvance(p));
+    const int ancho = qMin(qCeil(palabra) + 1, sizeHint().width());
+    return QSize(ancho, heightForWidth(ancho));
+}
+
+int TextEx::heightForWidth(int width) const
+{
+    QTextLayout layout(m_formato.texto);
+    return qCeil(maquetar(layout, qMax(1, width)) * alturaLinea());
+}
+
+void TextEx::paintEvent(QPaintEvent *)
+{
+    QTextLayout layout(m_formato.texto);
+    const int lineas = maquetar(layout, width());
+    const qreal alto = lineas * alturaLinea();
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    // Vertically centred in whatever room the layout gave.
+    layout.draw(&painter, QPointF(0, qMax<qreal>(0, (height() - alto) / 2)));
+}
+
+void TextEx::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_hint = {};
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
 }

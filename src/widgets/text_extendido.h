@@ -1,12 +1,17 @@
 #pragma once
 
+#include "formato_texto.h"
+
 #include <QColor>
-#include <QLabel>
+#include <QWidget>
 
 #include <optional>
 
+class QTextLayout;
+
 // A text whose look comes from a short string of format codes ("16, B, C").
-class TextEx final : public QLabel
+// Painted directly: pages such as the kitchen screen show hundreds of them.
+class TextEx final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextEx)
@@ -16,8 +21,25 @@ public:
                     std::optional<QColor> color = std::nullopt, std::optional<int> maxLines = std::nullopt,
                     QWidget *parent = nullptr);
 
-    QString textoMostrado() const { return m_texto; }
+    QString textoMostrado() const { return m_formato.texto; }
+    Qt::Alignment alignment() const { return m_formato.alineacion; }
+    void setTexto(const QString &texto);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    QString m_texto;
+    qreal alturaLinea() const;
+    // Lays the text out at this width; returns the number of lines used.
+    int maquetar(QTextLayout &layout, qreal ancho) const;
+
+    FormatoTexto m_formato;
+    std::optional<int> m_maxLines;
+    mutable QSize m_hint;
 };

@@ -1,10 +1,13 @@
 #!/bin/sh
-# Regenera los iconos del menú principal a partir de sus fuentes SVG.
-# 140x140 para que se vean nítidos a 35x35 lógicos en pantallas de alta densidad.
+# Regenera los iconos del menú principal a partir de sus fuentes SVG, al tamaño
+# en que se muestran (35x35 lógicos) y al doble para pantallas de alta densidad,
+# de modo que al arrancar no haya que escalar nada.
 # Requiere rsvg-convert (paquete librsvg2-bin).
 set -eu
 cd "$(dirname "$0")"
 for nombre in movil pantalla config flecha; do
-    rsvg-convert --width 140 --height 140 --keep-aspect-ratio \
+    rsvg-convert --width 35 --height 35 --keep-aspect-ratio \
         --background-color none -o "../$nombre.png" "$nombre.svg"
+    rsvg-convert --width 70 --height 70 --keep-aspect-ratio \
+        --background-color none -o "../$nombre@2x.png" "$nombre.svg"
 done
