@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PAQUETES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qcoro-qt6-dev
-  nlohmann-json3-dev fonts-material-design-icons-iconfont
+  nlohmann-json3-dev fonts-material-design-icons-iconfont fonts-dejavu-core
   libcpp-httplib-dev libsqlitecpp-dev libsqlite3-dev
   xvfb xauth
 )

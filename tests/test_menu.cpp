@@ -204,14 +204,7 @@ void TestMenu::arrastrarConElRaton()
     QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
     QWidget *vista = scroll->viewport();
     const QPoint inicio(8, vista->height() - 10);
-    QTest::mousePress(vista, Qt::LeftButton, {}, inicio);
-    for (int y = inicio.y(); y >= 10; y -= 10) {
-        QMouseEvent mover(QEvent::MouseMove, QPointF(8, y), vista->mapToGlobal(QPointF(8, y)), Qt::NoButton,
-                          Qt::LeftButton, {});
-        QApplication::sendEvent(vista, &mover);
-        QTest::qWait(5);
-    }
-    QTest::mouseRelease(vista, Qt::LeftButton, {}, QPoint(8, 10));
+    Pantalla::arrastrar(vista, inicio, QPoint(8, 10));
     QTRY_VERIFY(scroll->verticalScrollBar()->value() > 30);
 }
 

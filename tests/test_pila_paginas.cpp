@@ -2,6 +2,7 @@
 #include "controlador.h"
 #include "entorno_pruebas.h"
 #include "pagina.h"
+#include "pantalla.h"
 #include "pila_paginas.h"
 #include "ventana_principal.h"
 #include "my_custom_scroll_behavior.h"
@@ -234,14 +235,7 @@ void TestPilaPaginas::arrastrarConElRatonDesplaza()
     QVERIFY(QTest::qWaitForWindowExposed(area.get()));
     MyCustomScrollBehavior::habilitar(area->viewport());
     QWidget *vista = area->viewport();
-    QTest::mousePress(vista, Qt::LeftButton, {}, QPoint(100, 180));
-    for (int y = 170; y >= 20; y -= 10) {
-        QMouseEvent mover(QEvent::MouseMove, QPointF(100, y), vista->mapToGlobal(QPointF(100, y)), Qt::NoButton,
-                          Qt::LeftButton, {});
-        QApplication::sendEvent(vista, &mover);
-        QTest::qWait(5);
-    }
-    QTest::mouseRelease(vista, Qt::LeftButton, {}, QPoint(100, 20));
+    Pantalla::arrastrar(vista, QPoint(100, 180), QPoint(100, 20));
     QTRY_VERIFY(area->verticalScrollBar()->value() > 50);
 }
 

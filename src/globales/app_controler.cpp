@@ -58,6 +58,11 @@ QCoro::Task<> GBL::getIdMovil()
     co_return;
 }
 
+QString GBL::servidorPorDefecto()
+{
+    return QStringLiteral(COMANDAS_SERVIDOR_POR_DEFECTO);
+}
+
 void GBL::reiniciar()
 {
     prefs.reset();

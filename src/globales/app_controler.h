@@ -56,6 +56,9 @@ public:
     static QString leerPref(const QString &clave);
     static void escribirPref(const QString &clave, const QString &valor);
 
+    // The service address offered when none is stored: chosen when the program is built for a site.
+    static QString servidorPorDefecto();
+
     // Drops everything, for a clean start (tests, a new settings file).
     static void reiniciar();
 };

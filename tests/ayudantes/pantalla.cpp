@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -62,4 +63,17 @@ bool Pantalla::pulsar(QWidget *raiz, const QString &texto)
         return false;
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     return true;
+}
+
+void Pantalla::arrastrar(QWidget *destino, QPoint desde, QPoint hasta)
+{
+    QTest::mousePress(destino, Qt::LeftButton, {}, desde);
+    constexpr int kPasos = 15;
+    for (int i = 1; i <= kPasos; ++i) {
+        const QPointF p = QPointF(desde) + QPointF(hasta - desde) * (qreal(i) / kPasos);
+        QMouseEvent mover(QEvent::MouseMove, p, destino->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(destino, &mover);
+        QTest::qWait(5);
+    }
+    QTest::mouseRelease(destino, Qt::LeftButton, {}, hasta);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 class QAbstractButton;
@@ -19,5 +20,7 @@ QList<QAbstractButton *> botonesVisibles(QWidget *raiz);
 QStringList textos(const QList<QAbstractButton *> &botones);
 QAbstractButton *boton(QWidget *raiz, const QString &texto);
 bool pulsar(QWidget *raiz, const QString &texto);
+// Drags with the left mouse button pressed, in small steps as a hand would.
+void arrastrar(QWidget *destino, QPoint desde, QPoint hasta);
 
 } // namespace Pantalla
