@@ -1,3 +1,4 @@
+#include "aplicacion.h"
 #include "campana_qt.h"
 #include "entorno_pruebas.h"
 
@@ -10,6 +11,7 @@ class TestPlataforma final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Aplicacion::prepararProceso(); }
     void campanaCargaSuModulo();
 };
 
@@ -18,8 +20,10 @@ void TestPlataforma::campanaCargaSuModulo()
     EntornoPruebas entorno;
     QTest::failOnWarning(QRegularExpression(QStringLiteral("No se pudo cargar")));
     CampanaDiferida campana;
+    // A second ring while the first still sounds cuts it short, never piles up.
     campana.sonar();
     campana.sonar();
+    QVERIFY(campana.cargada());
 }
 
 QTEST_MAIN(TestPlataforma)

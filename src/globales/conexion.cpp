@@ -1,7 +1,129 @@
 #include "conexion.h"
 
-ConexionWCF::ConexionWCF()
-    : headersGet{{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+#include "app_controler.h"
+#include "dialogos.h"
+#include "plataforma.h"
+#include "utils.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QCoro/QCoroNetworkReply>
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr qsizetype kLargoMaximoError = 500;
+const QColor kVerde = QColor::fromRgba(0xFF81C784);
+const QColor kAzul = QColor::fromRgba(0xFF64B5F6);
+const QColor kRojo = QColor::fromRgba(0xFFF44336);
+
+void ponerCabeceras(QNetworkRequest &peticion, const ListaCabeceras &cabeceras)
+{
+    for (const auto &[nombre, valor] : cabeceras)
+        peticion.setRawHeader(nombre.toLatin1(), valor.toUtf8());
+}
+
+bool esTiempoAgotado(const QNetworkReply *reply)
+{
+    // The transfer time-out aborts the reply; we never cancel one ourselves.
+    return reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError;
+}
+
+// What went wrong, in words a waiter can pass on.
+QString descripcionFallo(const QNetworkReply *reply, int seconds)
+{
+    const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (esTiempoAgotado(reply))
+        return QStringLiteral("timeout: el servicio no contestó en %1 s").arg(seconds);
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("conexión rechazada: el servicio no escucha en %1").arg(reply->url().authority());
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("no se encuentra el servidor %1").arg(reply->url().host());
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("el servicio cerró la conexión sin contestar");
+    case QNetworkReply::NoError:
+        break;
+    default:
+        if (estado != 0) {
+            const QString razon = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            return QStringLiteral("el servicio contestó con el estado %1 %2").arg(estado).arg(razon).trimmed();
+        }
+        return reply->errorString();
+    }
+    return QStringLiteral("el servicio contestó con el estado %1").arg(estado);
+}
+
+// The service answers JSON, a bare text, or an HTML page from whatever sits in front of it.
+Json decodificar(QNetworkReply *reply)
+{
+    const QByteArray cuerpo = reply->readAll();
+    const QString tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (tipo.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
+        if (cuerpo.trimmed().isEmpty())
+            return nullptr;
+        try {
+            return Json::parse(cuerpo.constData(), cuerpo.constData() + cuerpo.size());
+        } catch (const Json::exception &e) {
+            throw std::runtime_error(QStringLiteral("La respuesta del servicio no es JSON válido (%1)")
+                                         .arg(QString::fromUtf8(e.what()))
+                                         .toStdString());
+        }
+    }
+    return cuerpo.toStdString();
+}
+
+QString textoHtml(const QString &html)
+{
+    QTextDocument documento;
+    documento.setHtml(html);
+    return documento.toPlainText().trimmed();
+}
+
+QString ocultarClave(QString url)
+{
+    static const QRegularExpression psw(QStringLiteral("([?&]psw=)([^&]*)"));
+    QRegularExpressionMatch m;
+    qsizetype desde = 0;
+    while ((m = psw.match(url, desde)).hasMatch()) {
+        url.replace(m.capturedStart(2), m.capturedLength(2), QString(m.capturedLength(2), QLatin1Char('*')));
+        desde = m.capturedEnd(2);
+    }
+    return url;
+}
+
+} // namespace
+
+QString DRowPost::toJson() const
+{
+    auto cita = [](const QString &texto) { return QLatin1Char('\'') + texto + QLatin1Char('\''); };
+    const QList<QPair<QString, QString>> entradas{
+        {QStringLiteral("x"), GBL::puestoCam},
+        {QStringLiteral("idArticulo"), QString::number(idArticulo)},
+        {QStringLiteral("av"), QString::number(av)},
+        {QStringLiteral("tipoDoc"), QString::number(tipoDoc)},
+        {QStringLiteral("uuid"), cita(uuid)},
+        {QStringLiteral("prcs"), QString::number(prcs)},
+        {QStringLiteral("accion"), cita(accion)},
+        {QStringLiteral("modo"), cita(modo)},
+        {QStringLiteral("json"), cita(json)},
+        {QStringLiteral("jsonDivDoc"), cita(jsonDivDoc)},
+        {QStringLiteral("jsonCheckOut"), cita(jsonCheckOut)},
+    };
+    QStringList partes;
+    for (const auto &[clave, valor] : entradas)
+        partes.append(clave + QLatin1String(": ") + valor);
+    return QLatin1Char('{') + partes.join(QLatin1String(", ")) + QLatin1Char('}');
+}
+
+ConexionWCF::ConexionWCF(QObject *parent)
+    : QObject(parent)
+    , headersGet{{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
                  {QStringLiteral("Accept"), QStringLiteral("application/json")},
                  {QStringLiteral("Access-Control_Allow_Origin"), QStringLiteral("*")},
                  {QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("GET, HEAD")}}
@@ -10,4 +132,151 @@ ConexionWCF::ConexionWCF()
                   {QStringLiteral("Access-Control_Allow_Origin"), QStringLiteral("*")},
                   {QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("GET, HEAD")}}
 {
+}
+
+QString ConexionWCF::endpoint(int tipoPrograma) const
+{
+    switch (tipoPrograma) {
+    case 1:
+        return GBL::urlWCF + QLatin1String("Quorvel?x=") + GBL::puestoCam + QLatin1String("&uuid=") + GBL::idMovil;
+    case 2:
+        return GBL::urlWCF + QLatin1String("ZelmoraVextra?x=") + GBL::puesto + QLatin1String("&uuid=") + GBL::idMovil;
+    case 3:
+        return GBL::urlWCF + QLatin1String("ZelmoraVextra?x=") + GBL::cocinaCam;
+    default:
+        return {};
+    }
+}
+
+QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString postBody, int seconds,
+                                          int tipoPrograma)
+{
+    QPointer<ConexionWCF> self(this);
+    url = query;
+    error.clear();
+    Json respuesta = Json::array();
+
+    const bool hayRed = co_await Utils::checkConnectivity();
+    if (!self)
+        co_return respuesta;
+    if (!hayRed) {
+        error = kSinRed;
+        co_return respuesta;
+    }
+
+    // A fresh client per request; deleted later, never under its own signal.
+    auto *red = new QNetworkAccessManager;
+    QNetworkRequest peticion;
+    peticion.setTransferTimeout(seconds * 1000);
+    QNetworkReply *reply = nullptr;
+    if (metodo == QLatin1String("POST")) {
+        peticion.setUrl(QUrl(GBL::urlWCF + QLatin1String("QuorvelPost")));
+        ponerCabeceras(peticion, headersPost);
+        reply = red->post(peticion, postBody.toUtf8());
+    } else {
+        peticion.setUrl(QUrl(endpoint(tipoPrograma) + query));
+        ponerCabeceras(peticion, headersGet);
+        reply = red->get(peticion);
+    }
+    co_await reply;
+
+    QString fallo;
+    Json valor;
+    const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
+        fallo = descripcionFallo(reply, seconds).toLower();
+        if (esTiempoAgotado(reply) || fallo.contains(QLatin1String("timeout"))
+            || fallo.contains(QLatin1String("took longer")))
+            fallo = QStringLiteral("Error de tiempo de espera.\n") + fallo;
+    } else {
+        try {
+            valor = decodificar(reply);
+        } catch (const std::exception &e) {
+            fallo = QString::fromUtf8(e.what());
+        }
+    }
+    reply->deleteLater();
+    red->deleteLater();
+    if (!self)
+        co_return respuesta;
+
+    if (!fallo.isEmpty()) {
+        error = fallo;
+        const bool sigueRed = co_await Utils::checkConnectivity();
+        if (self && !sigueRed)
+            error = kDesconectadoTras;
+        co_return respuesta;
+    }
+
+    if (valor.is_null()) {
+        // Nothing to read: success.
+    } else if (valor.is_string()) {
+        const QString texto = QString::fromStdString(valor.get<std::string>());
+        if (texto != QLatin1String("OK"))
+            error = texto;
+    } else if (valor.is_object()) {
+        const auto textoDe = [&valor](const char *clave) {
+            const auto it = valor.find(clave);
+            if (it == valor.end() || it->is_null())
+                return QString();
+            return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+        };
+        const QString errorServicio = textoDe("error");
+        const QString info = textoDe("info");
+        if (!errorServicio.isEmpty())
+            error = errorServicio;
+        else if (!info.isEmpty())
+            error = QStringLiteral("INFO: ") + info;
+        else
+            respuesta.push_back(std::move(valor));
+    } else if (valor.is_array()) {
+        respuesta = std::move(valor);
+    } else {
+        error = kRespuestaNoValida + QString::fromStdString(valor.dump());
+    }
+    co_return respuesta;
+}
+
+QCoro::Task<Json> ConexionWCF::getJsonPostWCF(QString body)
+{
+    co_return co_await getJsonWCF(QString(), QStringLiteral("POST"), body, 20);
+}
+
+QCoro::Task<bool> ConexionWCF::showError()
+{
+    if (error.isEmpty())
+        co_return false;
+
+    QString texto = error;
+    if (texto.contains(QLatin1Char('<'))) {
+        if (texto.contains(QLatin1String("BODY"))) {
+            texto = textoHtml(texto);
+        } else {
+            for (const char *etiqueta : {"P", "p"}) {
+                texto.replace(QStringLiteral("<%1>").arg(QLatin1String(etiqueta)), QString());
+                texto.replace(QStringLiteral("</%1>").arg(QLatin1String(etiqueta)), QStringLiteral("\n"));
+            }
+            for (const char *etiqueta : {"<B>", "</B>", "<b>", "</b>"})
+                texto.replace(QLatin1String(etiqueta), QStringLiteral("'"));
+        }
+    }
+    texto.truncate(kLargoMaximoError);
+
+    QColor fondo = kRojo;
+    if (texto.startsWith(QLatin1String("INFO:"), Qt::CaseInsensitive)) {
+        texto = texto.mid(5).trimmed();
+        fondo = kVerde;
+    } else if (texto.toUpper().contains(QLatin1String("NO SE PUDO IMPRIMIR"))) {
+        fondo = kAzul;
+    } else {
+        const QString wifi = Plataforma::actual() ? Plataforma::actual()->nombreWifi() : QString();
+        if (!wifi.isEmpty())
+            texto += QStringLiteral("\n\nWifi: ") + wifi;
+        texto += QStringLiteral("\n\nProceso: ") + proceso;
+        texto += QStringLiteral("\n\nURL: ") + ocultarClave(url);
+    }
+    // Cleared before the dialog so a request started meanwhile keeps its own error.
+    error.clear();
+    co_await Dialogos::okMessage(QString(), texto, fondo, Qt::white);
+    co_return true;
 }

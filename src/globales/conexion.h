@@ -1,22 +1,122 @@
 #pragma once
 
+#include "data_clases_gestion.h"
+#include "data_clases_zelmora.h"
+#include "enums.h"
+
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
+#include <QCoro/QCoroTask>
+
+#include <nlohmann/json.hpp>
 
 // Header lists keep their order: the service sees them exactly as listed.
 using ListaCabeceras = QList<QPair<QString, QString>>;
 
-// The one connection to the management service. It remembers the error text,
-// process name and query of the last request so the error display can name them.
-class ConexionWCF final
+// The body of every POST. Not strict JSON: bare keys and single-quoted texts,
+// which is what the service reads.
+struct DRowPost
 {
+    qint64 prcs = 0;
+    qint64 av = 0;
+    QString accion;
+    QString modo;
+    qint64 idArticulo = 0;
+    qint64 tipoDoc = 0;
+    QString json;
+    QString jsonDivDoc;
+    QString jsonCheckOut;
+    QString uuid;
+
+    // The body text; "x" is the waiter station at the moment of the call.
+    QString toJson() const;
+};
+
+// The one connection to the management service. Every service operation is a
+// method; each records its name and query so the error display can name them.
+// A new one replaces it whenever the settings change, possibly while a request is
+// in flight: that request then ends quietly.
+class ConexionWCF final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ConexionWCF)
+
 public:
-    ConexionWCF();
+    explicit ConexionWCF(QObject *parent = nullptr);
 
     QString error;
     QString proceso;
     QString url;
     ListaCabeceras headersGet;
     ListaCabeceras headersPost;
+
+    // The answer list: always a JSON array, empty after any failure.
+    QCoro::Task<nlohmann::json> getJsonWCF(QString query, QString metodo = QStringLiteral("GET"),
+                                           QString postBody = {}, int seconds = 20, int tipoPrograma = 1);
+    QCoro::Task<nlohmann::json> getJsonPostWCF(QString body);
+    // Shows and clears the pending error; true when there was one.
+    QCoro::Task<bool> showError();
+
+    // Sign-in and set-up
+    QCoro::Task<bool> getVersionDatos();
+    QCoro::Task<bool> cambiarDeUsuario(QString psw);
+    QCoro::Task<bool> reloadConfig();
+    QCoro::Task<bool> getAreasventa();
+    QCoro::Task<bool> getCarta();
+    QCoro::Task<bool> getMesasAndDocs();
+
+    // Tables and documents
+    QCoro::Task<bool> openMesaAndDoc(qint64 idMesa, qint64 comensales);
+    QCoro::Task<bool> getDocHotelActual();
+    QCoro::Task<> closeDoc();
+    QCoro::Task<bool> anularDocumento();
+    QCoro::Task<> describirMesa(QString nombre);
+    QCoro::Task<> cambiarComensales(qint64 comensales);
+    QCoro::Task<bool> imprimirComanda();
+    // True when an error was shown.
+    QCoro::Task<bool> enviarComentarioCocina(QString msg, bool imprimir);
+    QCoro::Task<QList<DRowDocRecuperado>> getDocsRecuperar();
+    QCoro::Task<bool> recuperarDoc(QString json);
+
+    // Lines of the current document
+    QCoro::Task<bool> addUpdArticulo(qint64 idArticulo, qint64 platoCocina);
+    QCoro::Task<bool> borrarArticulo(qint64 idLinea);
+    QCoro::Task<> cambiarNombreArt(qint64 idLinea, QString nombre);
+    QCoro::Task<bool> gestionaSoloFijos(qint64 idArticulo);
+    QCoro::Task<bool> getCompuestos(bool nuevo, qint64 idArticulo, qint64 platoCocina);
+    QCoro::Task<bool> getMenu(bool nuevo, qint64 idArticulo);
+    QCoro::Task<bool> updArtCalculadora(QString query);
+    QCoro::Task<bool> saveCompuestosBotones(qint64 idArticulo, QString json);
+    QCoro::Task<bool> saveCompuestosTabla(qint64 idArticulo, QString json);
+    QCoro::Task<bool> saveMenu(bool nuevo, qint64 idArticulo, QString json);
+
+    // Billing
+    QCoro::Task<bool> getDatosCheckOut(bool parcial, double total, qint64 nTipoDoc = 0);
+    QCoro::Task<bool> getDividirDoc();
+    QCoro::Task<bool> checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc);
+    QCoro::Task<bool> imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc);
+
+    // Kitchen
+    QCoro::Task<bool> getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma = 2);
+    // A bare GET: nothing is shown, and false means the caller must not go on.
+    static QCoro::Task<bool> updateComanda(QString url);
+
+    static inline const QString kSinRed = QStringLiteral("No hay conexión de Red, WiFi o de internet");
+    static inline const QString kDesconectadoTras = QStringLiteral(
+        "Después de una cosulta el dispositivo se desconectó de la Red, WiFi o de internet");
+    static inline const QString kRespuestaNoValida = QStringLiteral("Respuesta no válida del servicio: ");
+
+private:
+    QString endpoint(int tipoPrograma) const;
+    // Runs a record mapping; an answer of the wrong form becomes the pending error.
+    template<class F>
+    bool mapear(F &&mapeo);
+    // Reads every element with R::fromJson into destino, which keeps its content if one is unreadable.
+    template<class R>
+    bool leerEn(const nlohmann::json &lista, QList<R> &destino);
+    QCoro::Task<bool> consulta(QString nombre, QString query, int seconds = 20);
+    QCoro::Task<bool> enviar(QString nombre, DRowPost post);
+    QCoro::Task<bool> guardarDocActual(QString nombre, DRowPost post);
 };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <nlohmann/json_fwd.hpp>
+
 // Compound articles and set menus: the sheets the service hands out and the
 // choice rows posted back.
 
@@ -16,6 +18,9 @@ struct DRowArtCompuestoTablaJson {
     qint64 idOrigen = 0;     // article or section id, as `id` says
     double value = 0.0;      // 1.0 chosen; course for action 3; weight for action 4
     QString nombre;          // always ""
+
+    static DRowArtCompuestoTablaJson fromJson(const nlohmann::json &j);
+    nlohmann::ordered_json toJson() const;
 };
 
 // One component row of a compound sheet.
@@ -29,12 +34,16 @@ struct DRowComponente {
     qint64 idSeccion = 0;
     bool fijo = false;       // part of every unit; not editable, no button
     qint64 udsElegidas = 0;  // chosen on the buttons page; never in JSON
+
+    static DRowComponente fromJson(const nlohmann::json &j);
 };
 
 // One compound sheet; only the first of the answer is used.
 struct DRowCompuesto {
     QString modo;            // "BOTONES", "TABLA" or "NO_FICHA_COMPUESTOS"
     QList<DRowComponente> componentes;
+
+    static DRowCompuesto fromJson(const nlohmann::json &j);
 };
 
 // One row of a set-menu table; each list holds one element per column (unit).
@@ -52,4 +61,7 @@ struct DRowMenu {
     bool noImprimirComanda = false;   // posted back unchanged
     // Each column owns its own choice list, even when empty.
     QList<QList<DRowArtCompuestoTablaJson>> lstCompuestos{QList<DRowArtCompuestoTablaJson>{}};
+
+    static DRowMenu fromJson(const nlohmann::json &j);
+    nlohmann::ordered_json toJson() const;
 };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "data_clases_compuestos.h"
 
 // Records the waiter's side reads from the management service, and the
@@ -28,6 +30,8 @@ struct DRowAreaVenta {
     bool porDefectoImprimirComanda = true;  // initial print choice for kitchen comments
     QString mensajesAccionCocina;           // "|"-separated
     QString mensajesPredefinidosCocina;     // "|"-separated
+
+    static DRowAreaVenta fromJson(const nlohmann::json &j);
 };
 
 struct DRowMesa {
@@ -39,6 +43,11 @@ struct DRowMesa {
     QString mesa;            // table name
     QString color;           // tile colour name
     QString descripcion;
+
+    static DRowMesa fromJson(const nlohmann::json &j);
+    // Rights on the current table, read against the current sales area.
+    bool usrPuedeQuitarUdsBorrar() const;
+    bool usrNoPodeCambiarNada() const;
 };
 
 // An open document of the current sales area.
@@ -47,6 +56,8 @@ struct DRowDoc {
     QString color;
     QString fecha;           // with seconds; shown without them
     double importe = 0.0;
+
+    static DRowDoc fromJson(const nlohmann::json &j);
 };
 
 struct DRowArticuloCarta {
@@ -57,6 +68,8 @@ struct DRowArticuloCarta {
     qint64 platoDefecto = 0; // default kitchen course
     bool soloPeso = false;   // sold by weight: quantity typed when added
     qint64 decUdsVentas = 0;
+
+    static DRowArticuloCarta fromJson(const nlohmann::json &j);
 };
 
 // A group of the menu card.
@@ -65,6 +78,8 @@ struct DRowCarta {
     QString nombre;
     QList<DRowArticuloCarta> articulos;
     bool seleccionado = false; // group shown on the order page; not in JSON
+
+    static DRowCarta fromJson(const nlohmann::json &j);
 };
 
 // A line of the current document.
@@ -84,6 +99,8 @@ struct DRowArtDocActual {
     double importe = 0.0;
     double precio = 0.0;
     qint64 decUdsVentas = 0;
+
+    static DRowArtDocActual fromJson(const nlohmann::json &j);
 };
 
 // ---- Billing ----
@@ -95,6 +112,8 @@ struct DRowCobro {
     bool esEfectivo = false;
     double importe = 0.0;
     QString importeTxt;      // as typed on the keypad; starts as the received amount
+
+    static DRowCobro fromJson(const nlohmann::json &j);
 };
 
 struct DRowDatosCheckOut {
@@ -109,6 +128,8 @@ struct DRowDatosCheckOut {
     double cambio = 0.0;     // excess of the payments over the total
     QString cambioTxt = QStringLiteral("Cambio"); // label of the change row; not in JSON
     QList<DRowCobro> cobros;
+
+    static DRowDatosCheckOut fromJson(const nlohmann::json &j);
 };
 
 // One entry of the posted checkout document.
@@ -136,6 +157,8 @@ struct DRowDividirDoc {
     bool esMenu = false;
     qint64 numeroMenu = 0;
     double precioPadre = 0.0;       // per-unit price added from its compound or menu
+
+    static DRowDividirDoc fromJson(const nlohmann::json &j);
 };
 
 // One line of a posted partial bill.
@@ -167,6 +190,8 @@ struct DRowDocRecuperado {
     qint64 idTarifa = 0;
     qint64 opcionesCalculo = 0;
     double totalImporte = 0.0;
+
+    static DRowDocRecuperado fromJson(const nlohmann::json &j);
 };
 
 // The recovery request; its keys are taken from the document it holds.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <nlohmann/json_fwd.hpp>
+
 // Kitchen orders as the service sends them to the kitchen display and the
 // waiters' pick-up view.
 
@@ -31,6 +33,8 @@ struct DRowComandaList {
     qint64 segundosModificacionCocina = 0;   // age for the kitchen side
     QString mesa;                   // not in JSON; null until the pick-up view sets it
     bool lSinComponentes = false;   // not in JSON; head line with none of its parts in the order
+
+    static DRowComandaList fromJson(const nlohmann::json &j);
 };
 
 // One kitchen order: the lines of one document for one printer, or of one
@@ -50,4 +54,6 @@ struct DRowComanda {
     // without "lColumnaPlatos" does not.
     bool columnaPlatos = true;
     QList<DRowComandaList> lstPlatos;
+
+    static DRowComanda fromJson(const nlohmann::json &j);
 };

@@ -2,3 +2,6 @@
 
 // Colour of a standard button; each stands for a light-to-strong vertical gradient.
 enum class EnumColorsBtn { verde, rojo, azul, azulGris };
+
+// The two line procedures the line data editor can run.
+enum class EnumProcsWCF { addArtPeso, addUpdArtSimple };

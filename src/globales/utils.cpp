@@ -1,8 +1,13 @@
 #include "utils.h"
 
+#include "plataforma.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
 
 bool Utils::isNumeric(const QString &s)
 {
@@ -41,4 +46,15 @@ QPixmap Utils::getImageIcon(const QString &name, qreal devicePixelRatio)
                                            : original.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icono.setDevicePixelRatio(devicePixelRatio);
     return icono;
+}
+
+QCoro::Task<bool> Utils::checkConnectivity()
+{
+    for (int i = 0; i < kIntentosRed; ++i) {
+        // A platform that cannot tell counts as connected: better to try than to refuse.
+        if (!Plataforma::actual() || Plataforma::actual()->estadoRed() != EstadoRed::ninguna)
+            co_return true;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kEsperaRedMs));
+    }
+    co_return false;
 }

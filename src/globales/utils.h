@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QCoro/QCoroTask>
 
 class Utils final
 {
@@ -17,5 +18,10 @@ public:
     // The asset image "name", 35 x 35 logical pixels.
     static QPixmap getImageIcon(const QString &name, qreal devicePixelRatio = 1.0);
 
+    // Whether the device has some network connection: up to six looks 200 ms apart.
+    static QCoro::Task<bool> checkConnectivity();
+
     static constexpr int kLadoIcono = 35;
+    static constexpr int kIntentosRed = 6;
+    static constexpr int kEsperaRedMs = 200;
 };

@@ -12,6 +12,7 @@ void CampanaDiferida::sonar()
         for (const QString &sitio : sitios) {
             QLibrary modulo(sitio + QStringLiteral("/comandas_campana"));
             m_sonar = reinterpret_cast<Sonar>(modulo.resolve("comandas_sonar_campana"));
+            m_cargada = reinterpret_cast<Cargada>(modulo.resolve("comandas_campana_cargada"));
             if (m_sonar)
                 break;
         }
@@ -20,4 +21,9 @@ void CampanaDiferida::sonar()
     }
     if (m_sonar)
         m_sonar();
+}
+
+bool CampanaDiferida::cargada() const
+{
+    return m_cargada && m_cargada();
 }

@@ -11,9 +11,13 @@ class CampanaDiferida final : public ICampana
 {
 public:
     void sonar() override;
+    // The sound has been read and can ring.
+    bool cargada() const;
 
 private:
     using Sonar = void (*)();
+    using Cargada = bool (*)();
     Sonar m_sonar = nullptr;
+    Cargada m_cargada = nullptr;
     bool m_intentado = false;
 };

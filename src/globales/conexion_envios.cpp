@@ -1,0 +1,152 @@
+// The service operations that post documents, billing and the kitchen.
+#include "conexion.h"
+
+#include "app_controler.h"
+#include "numero_texto.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QCoro/QCoroNetworkReply>
+
+using Json = nlohmann::json;
+
+namespace {
+
+DRowPost nuevoPost(qint64 prcs)
+{
+    DRowPost post;
+    post.prcs = prcs;
+    post.uuid = GBL::idMovil;
+    return post;
+}
+
+} // namespace
+
+QCoro::Task<bool> ConexionWCF::enviar(QString nombre, DRowPost post)
+{
+    QPointer<ConexionWCF> self(this);
+    proceso = nombre;
+    co_await getJsonPostWCF(post.toJson());
+    if (!self)
+        co_return false;
+    co_return !co_await showError();
+}
+
+QCoro::Task<bool> ConexionWCF::guardarDocActual(QString nombre, DRowPost post)
+{
+    QPointer<ConexionWCF> self(this);
+    proceso = nombre;
+    const Json lista = co_await getJsonPostWCF(post.toJson());
+    if (!self)
+        co_return false;
+    leerEn(lista, GBL::lstDocActual);
+    co_return !co_await showError();
+}
+
+QCoro::Task<bool> ConexionWCF::recuperarDoc(QString json)
+{
+    DRowPost post = nuevoPost(18);
+    post.av = GBL::rowAV.morlantID;
+    post.json = json;
+    co_return co_await enviar(QStringLiteral("recuperarDoc"), post);
+}
+
+QCoro::Task<bool> ConexionWCF::saveCompuestosBotones(qint64 idArticulo, QString json)
+{
+    DRowPost post = nuevoPost(11);
+    post.modo = QStringLiteral("MODO_BOTONES");
+    post.idArticulo = idArticulo;
+    post.json = json;
+    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosBotones"), post);
+}
+
+QCoro::Task<bool> ConexionWCF::saveCompuestosTabla(qint64 idArticulo, QString json)
+{
+    DRowPost post = nuevoPost(11);
+    post.modo = QStringLiteral("MODO_TABLA");
+    post.idArticulo = idArticulo;
+    post.json = json;
+    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosTabla"), post);
+}
+
+QCoro::Task<bool> ConexionWCF::saveMenu(bool nuevo, qint64 idArticulo, QString json)
+{
+    DRowPost post = nuevoPost(20);
+    post.accion = nuevo ? QStringLiteral("NUEVO") : QStringLiteral("MODIFICAR");
+    post.idArticulo = idArticulo;
+    post.json = json;
+    co_return co_await guardarDocActual(QStringLiteral("saveMenu"), post);
+}
+
+QCoro::Task<bool> ConexionWCF::getDatosCheckOut(bool parcial, double total, qint64 nTipoDoc)
+{
+    QPointer<ConexionWCF> self(this);
+    proceso = QStringLiteral("getDatosCheckOut");
+    QString query = QStringLiteral("&TipoDoc=%1&prcs=12").arg(nTipoDoc);
+    if (parcial)
+        query += QStringLiteral("&Parcial=1&Total=") + textoNumero(total);
+    const Json lista = co_await getJsonWCF(query);
+    if (!self)
+        co_return false;
+    leerEn(lista, GBL::lstDatosCheckOut);
+    co_return !co_await showError();
+}
+
+QCoro::Task<bool> ConexionWCF::getDividirDoc()
+{
+    QPointer<ConexionWCF> self(this);
+    proceso = QStringLiteral("getDividirDoc");
+    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=15"));
+    if (!self)
+        co_return false;
+    leerEn(lista, GBL::lstDividirDoc);
+    co_return !co_await showError();
+}
+
+QCoro::Task<bool> ConexionWCF::checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
+{
+    DRowPost post = nuevoPost(13);
+    post.tipoDoc = tipoDoc;
+    post.jsonDivDoc = jsonDivDoc;
+    post.jsonCheckOut = jsonCheckOut;
+    co_return co_await enviar(QStringLiteral("checkOut"), post);
+}
+
+QCoro::Task<bool> ConexionWCF::imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
+{
+    DRowPost post = nuevoPost(14);
+    post.tipoDoc = tipoDoc;
+    post.jsonDivDoc = jsonDivDoc;
+    post.jsonCheckOut = jsonCheckOut;
+    co_return co_await enviar(QStringLiteral("imprimirCheckOut"), post);
+}
+
+QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma)
+{
+    QPointer<ConexionWCF> self(this);
+    proceso = QStringLiteral("getComanda");
+    const Json lista = co_await getJsonWCF(QStringLiteral("&accion=GetComandaVextra&soloPendiente=%1&chkSonido=%2")
+                                               .arg(soloPendiente ? 1 : 0)
+                                               .arg(chkSonido ? 1 : 0),
+                                           QStringLiteral("GET"), {}, 20, tipoPrograma);
+    if (!self)
+        co_return false;
+    leerEn(lista, GBL::lstZelmora);
+    co_return !co_await showError();
+}
+
+QCoro::Task<bool> ConexionWCF::updateComanda(QString url)
+{
+    auto *red = new QNetworkAccessManager;
+    QNetworkRequest peticion{QUrl(url)};
+    // A kitchen screen must never hang on a mark: bounded like every other request.
+    peticion.setTransferTimeout(20'000);
+    QNetworkReply *reply = red->get(peticion);
+    co_await reply;
+    const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = reply->error() == QNetworkReply::NoError && estado >= 200 && estado <= 299;
+    reply->deleteLater();
+    red->deleteLater();
+    co_return ok;
+}

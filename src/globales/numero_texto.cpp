@@ -1,0 +1,24 @@
+#include "numero_texto.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+QString textoNumero(double valor)
+{
+    if (!std::isfinite(valor))
+        return std::isnan(valor) ? QStringLiteral("NaN") : (valor > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
+    std::array<char, 400> buffer{};
+    const auto [fin, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), valor, std::chars_format::fixed);
+    if (error != std::errc())
+        return QString::number(valor, 'g', 17);
+    QString texto = QString::fromLatin1(buffer.data(), int(fin - buffer.data()));
+    if (!texto.contains(QLatin1Char('.')))
+        texto += QLatin1String(".0");
+    return texto;
+}
+
+QString textoNumero(qint64 valor)
+{
+    return QString::number(valor);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// How numbers are written on screen and into requests: reals in the shortest form
+// that reads back to the same value, always with a fraction (3.0, 2.5); whole
+// numbers as plain integers.
+QString textoNumero(double valor);
+QString textoNumero(qint64 valor);
