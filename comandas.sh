@@ -36,6 +36,11 @@ compilar() {
 }
 
 demo() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No hay pantalla gráfica. Ejecute la demostración desde el escritorio, o sin él con:" >&2
+    echo "    xvfb-run -a ./comandas.sh demo" >&2
+    exit 2
+  fi
   instalar_paquetes
   compilar build-demo -DCMAKE_BUILD_TYPE=Release -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
   local datos="${XDG_DATA_HOME:-$HOME/.local/share}/comandas-demo"
@@ -53,11 +58,6 @@ puesto_cam=89
 columnas=3
 tiempo=60
 INI
-  fi
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No hay pantalla gráfica. Ejecute la demostración desde el escritorio, o sin él con:" >&2
-    echo "    xvfb-run -a ./comandas.sh demo" >&2
-    exit 2
   fi
   echo ">> Ajustes de la demostración: $ajustes"
   exec ./build-demo/src/comandas --ajustes "$ajustes"

@@ -58,6 +58,7 @@ private slots:
     void comensales();
     void soloCifrasYContrasenaOculta();
     void nombreQuedaEnElControlador();
+    void dialogoDestruidoLiberaAQuienEspera();
 
 private:
     std::unique_ptr<EntornoPruebas> m_entorno;
@@ -122,8 +123,10 @@ void TestDialogos::preguntaSiYCancelar()
 
     auto no = lanzar(Dialogos::ynMessage(QStringLiteral("Borrar"), QStringLiteral("<B>no se limpia</B>")));
     QTRY_VERIFY(Pantalla::dialogoAbierto());
-    QCOMPARE(Pantalla::dialogoAbierto()->findChild<QLabel *>(QStringLiteral("texto"))->text(),
-             QStringLiteral("<B>no se limpia</B>"));
+    // Shown as it came: tags are neither removed nor interpreted.
+    auto *texto = Pantalla::dialogoAbierto()->findChild<QLabel *>(QStringLiteral("texto"));
+    QCOMPARE(texto->text(), QStringLiteral("<B>no se limpia</B>"));
+    QCOMPARE(texto->textFormat(), Qt::PlainText);
     QVERIFY(Pantalla::pulsarEnDialogo(QStringLiteral("Cancelar")));
     QTRY_COMPARE(*no, std::optional<bool>(false));
 }
@@ -202,6 +205,11 @@ void TestDialogos::soloCifrasYContrasenaOculta()
     QVERIFY(campo->inputMethodHints() & Qt::ImhDigitsOnly);
     QTest::keyClicks(campo, QStringLiteral("1a2-3 4"));
     QCOMPARE(campo->text(), QStringLiteral("1234"));
+    // Pasted text keeps its digits instead of being refused whole.
+    campo->clear();
+    campo->insert(QStringLiteral("98 76x5"));
+    QCOMPARE(campo->text(), QStringLiteral("98765"));
+    campo->setText(QStringLiteral("1234"));
     QTest::keyClick(campo, Qt::Key_Return);
     QTRY_COMPARE(*r, std::optional<bool>(true));
     QCOMPARE(texto.text, QStringLiteral("1234"));
@@ -221,6 +229,21 @@ void TestDialogos::nombreQuedaEnElControlador()
     QVERIFY(Pantalla::pulsarEnDialogo(QStringLiteral("Cancelar")));
     QTRY_COMPARE(*r, std::optional<bool>(false));
     QCOMPARE(texto.text, QStringLiteral("Entrecot al punto"));
+}
+
+void TestDialogos::dialogoDestruidoLiberaAQuienEspera()
+{
+    auto r = lanzar(Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Hola")));
+    QTRY_VERIFY(Pantalla::dialogoAbierto());
+    // Its window goes away with it, without any button pressed.
+    delete Pantalla::dialogoAbierto();
+    QTRY_COMPARE(*r, std::optional<bool>(false));
+    QVERIFY(!m_dialogos->hayDialogoAbierto());
+    // And the next message is not held back by a dialog that no longer exists.
+    auto siguiente = lanzar(Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Otra")));
+    QTRY_VERIFY(Pantalla::dialogoAbierto());
+    QVERIFY(Pantalla::pulsarEnDialogo(QStringLiteral("Aceptar")));
+    QTRY_COMPARE(*siguiente, std::optional<bool>(true));
 }
 
 QTEST_MAIN(TestDialogos)

@@ -14,18 +14,27 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
 QStringList s_diario;
+class ControladorPrueba;
+// Run by every test controller as it starts, to script pages that act at once.
+std::function<void(ControladorPrueba *)> s_alIniciar;
 
 class ControladorPrueba final : public Controlador
 {
 public:
     explicit ControladorPrueba(QObject *parent = nullptr) : Controlador(parent) {}
 
-    void onInit() override { s_diario.append(QStringLiteral("init:") + argumentos().value(0).toString()); }
+    void onInit() override
+    {
+        s_diario.append(QStringLiteral("init:") + argumentos().value(0).toString());
+        if (s_alIniciar)
+            s_alIniciar(this);
+    }
     void onReady() override { s_diario.append(QStringLiteral("ready")); }
     void onClose() override { s_diario.append(QStringLiteral("close")); }
     QCoro::Task<bool> onVolver() override
@@ -93,6 +102,7 @@ private slots:
     void atrasPasaPorElManejador_data();
     void atrasPasaPorElManejador();
     void reemplazarLaCima();
+    void paginaQueAbreOtraAlEmpezar();
     void reconstruirUnElementoPorId();
     void rutaDesconocidaNoCuelga();
     void arrastrarConElRatonDesplaza();
@@ -187,16 +197,47 @@ void TestPilaPaginas::atrasPasaPorElManejador()
 void TestPilaPaginas::reemplazarLaCima()
 {
     auto r = lanzar(m_ventana->pila()->push(QStringLiteral("prueba"), {QStringLiteral("primera")}));
-    m_ventana->pila()->reemplazar(QStringLiteral("prueba"), {QStringLiteral("segunda")});
+    auto r2 = lanzar(m_ventana->pila()->reemplazar(QStringLiteral("prueba"), {QStringLiteral("segunda")}));
     QCOMPARE(m_ventana->pila()->profundidad(), 2);
     QCOMPARE(cima()->barra()->titulo(), QStringLiteral("segunda"));
-    // Whoever awaited the replaced page is not left hanging.
+    // Whoever awaited the replaced page is not left hanging...
     QTRY_VERIFY(r->has_value());
+    // ...and whoever replaced it learns when the new page closes, and how.
+    QVERIFY(!r2->has_value());
+    cima()->c()->cerrarPagina(42);
+    QTRY_COMPARE(*r2, std::optional<QVariant>(42));
+    QCOMPARE(m_ventana->pila()->profundidad(), 1);
     // The bottom page is never replaced.
-    cima()->c()->cerrarPagina();
-    QTRY_COMPARE(m_ventana->pila()->profundidad(), 1);
-    m_ventana->pila()->reemplazar(QStringLiteral("prueba"), {QStringLiteral("tercera")});
+    lanzar(m_ventana->pila()->reemplazar(QStringLiteral("prueba"), {QStringLiteral("tercera")}));
     QCOMPARE(m_ventana->pila()->profundidad(), 2);
+}
+
+void TestPilaPaginas::paginaQueAbreOtraAlEmpezar()
+{
+    // A page whose start-up pushes another: the screen shows the one on top.
+    m_ventana->pila()->registrarRuta(QStringLiteral("abre"), [this](const QVariantList &) {
+        auto *p = new PaginaPrueba({QStringLiteral("abre")});
+        QObject::connect(p->c(), &QObject::objectNameChanged, p, [this] {
+            lanzar(m_ventana->pila()->push(QStringLiteral("prueba"), {QStringLiteral("encima")}));
+        });
+        return p;
+    });
+    m_ventana->pila()->registrarRuta(QStringLiteral("cierra"), [](const QVariantList &) {
+        auto *p = new PaginaPrueba({QStringLiteral("cierra")});
+        QObject::connect(p->c(), &QObject::objectNameChanged, p, [p] { p->c()->cerrarPagina(7); });
+        return p;
+    });
+    s_alIniciar = [](ControladorPrueba *c) { c->setObjectName(QStringLiteral("iniciado")); };
+    lanzar(m_ventana->pila()->push(QStringLiteral("abre"), {}));
+    QCOMPARE(m_ventana->pila()->profundidad(), 3);
+    QCOMPARE(m_ventana->pila()->currentWidget(), m_ventana->pila()->paginaActual());
+    QCOMPARE(cima()->barra()->titulo(), QStringLiteral("encima"));
+
+    auto r = lanzar(m_ventana->pila()->push(QStringLiteral("cierra"), {}));
+    s_alIniciar = nullptr;
+    QTRY_COMPARE(*r, std::optional<QVariant>(7));
+    QCOMPARE(m_ventana->pila()->profundidad(), 3);
+    QCOMPARE(m_ventana->pila()->currentWidget(), m_ventana->pila()->paginaActual());
 }
 
 void TestPilaPaginas::reconstruirUnElementoPorId()

@@ -11,8 +11,9 @@ QCoro::Task<QVariant> Navegacion::push(QString ruta, QVariantList argumentos)
     co_return co_await actual()->push(ruta, argumentos);
 }
 
-void Navegacion::reemplazar(QString ruta, QVariantList argumentos)
+QCoro::Task<QVariant> Navegacion::reemplazar(QString ruta, QVariantList argumentos)
 {
-    if (actual())
-        actual()->reemplazar(ruta, argumentos);
+    if (!actual())
+        co_return QVariant();
+    co_return co_await actual()->reemplazar(ruta, argumentos);
 }

@@ -14,7 +14,8 @@ public:
 
     // Resolves with the page's close result (an invalid QVariant when it was left by back).
     virtual QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) = 0;
-    virtual void reemplazar(QString ruta, QVariantList argumentos) = 0;
+    // The top page gives way to another; resolves with the new page's result.
+    virtual QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) = 0;
 };
 
 class Navegacion final : public Instalable<INavegacion>
@@ -23,7 +24,7 @@ public:
     Navegacion() = delete;
 
     static QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos = {});
-    static void reemplazar(QString ruta, QVariantList argumentos = {});
+    static QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos = {});
 };
 
 // Route names of the pages.

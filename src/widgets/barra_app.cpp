@@ -23,6 +23,7 @@ BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
 
     m_titulo = new QLabel(this);
     m_titulo->setObjectName(QStringLiteral("tituloPagina"));
+    m_titulo->setTextFormat(Qt::PlainText);
     QFont f = m_titulo->font();
     f.setPixelSize(20);
     f.setBold(true);

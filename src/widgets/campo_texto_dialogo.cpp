@@ -4,7 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,6 +16,7 @@ CampoTextoDialogo::CampoTextoDialogo(const QString &etiqueta, QPointer<Controlad
     layout->setContentsMargins(0, 0, 0, 0);
     auto *rotulo = new QLabel(etiqueta, this);
     rotulo->setObjectName(QStringLiteral("etiqueta"));
+    rotulo->setTextFormat(Qt::PlainText);
     layout->addWidget(rotulo);
 
     m_editor = new QLineEdit(this);
@@ -35,10 +36,39 @@ CampoTextoDialogo::CampoTextoDialogo(const QString &etiqueta, QPointer<Controlad
     m_editor->installEventFilter(this);
 }
 
+namespace {
+
+// Keeps only the digits of whatever is typed or pasted, as a filter rather than a refusal.
+class FiltroDigitos final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        QString limpio;
+        int nuevaPos = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (input.at(i).isDigit() && input.at(i).unicode() < 128) {
+                limpio += input.at(i);
+                if (i < pos)
+                    ++nuevaPos;
+            }
+        }
+        input = limpio;
+        pos = nuevaPos;
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 void CampoTextoDialogo::soloDigitos(bool enmascarar)
 {
-    m_editor->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_editor));
+    m_editor->setValidator(new FiltroDigitos(m_editor));
+    QString inicial = m_editor->text();
+    int pos = 0;
+    m_editor->validator()->validate(inicial, pos);
+    m_editor->setText(inicial);
     m_editor->setInputMethodHints(enmascarar ? Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                                              : Qt::ImhDigitsOnly);
     if (enmascarar)

@@ -22,6 +22,7 @@ DialogoBase::DialogoBase(QWidget *parent, const QString &titulo, const QColor &f
     auto *layout = new QVBoxLayout(this);
     auto *etiquetaTitulo = new QLabel(titulo, this);
     etiquetaTitulo->setObjectName(QStringLiteral("titulo"));
+    etiquetaTitulo->setTextFormat(Qt::PlainText);
     QFont f = etiquetaTitulo->font();
     f.setPixelSize(22);
     f.setBold(true);

@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QCoro/QCoroSignal>
+#include "espera_resultado.h"
+
+#include <QApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,17 +22,29 @@ const QColor kRojo = QColor::fromRgba(0xFFF44336);
 
 DialogosWidgets::DialogosWidgets(QWidget *ventana, QObject *parent) : QObject(parent), m_ventana(ventana) {}
 
+bool DialogosWidgets::hayDialogoAbierto() const
+{
+    // Any modal window counts, including those not opened through here.
+    if (QApplication::activeModalWidget())
+        return true;
+    return std::any_of(m_abiertos.cbegin(), m_abiertos.cend(),
+                       [](const QPointer<QDialog> &d) { return d && d->isVisible(); });
+}
+
 QCoro::Task<bool> DialogosWidgets::abrirYEsperar(DialogoBase *dialogo)
 {
-    ++m_abiertos;
-    connect(dialogo, &QDialog::finished, this, [this] { --m_abiertos; });
-    dialogo->open();
+    m_abiertos.removeAll(nullptr);
+    m_abiertos.append(dialogo);
+    // A dialog destroyed without finishing (its window went away) still releases its caller.
+    EsperaResultado cierre;
+    connect(dialogo, &QDialog::finished, this, [cierre](int r) { cierre.cumplir(r == QDialog::Accepted); });
+    connect(dialogo, &QObject::destroyed, this, [cierre] { cierre.cumplir(false); });
     QPointer<DialogoBase> vivo(dialogo);
-    const int resultado = co_await qCoro(dialogo, &QDialog::finished);
-    // Deleted only now: the awaited sender must outlive the resumption.
+    dialogo->open();
+    const bool aceptado = (co_await cierre).toBool();
     if (vivo)
         vivo->deleteLater();
-    co_return resultado == QDialog::Accepted;
+    co_return aceptado;
 }
 
 QCoro::Task<bool> DialogosWidgets::mensaje(QString title, QString text, QColor backColor, QColor textColor)
@@ -54,6 +70,7 @@ QCoro::Task<bool> DialogosWidgets::pregunta(QString title, QString text)
     auto *dialogo = new DialogoBase(m_ventana, title);
     auto *etiqueta = new QLabel(text, dialogo);
     etiqueta->setObjectName(QStringLiteral("texto"));
+    etiqueta->setTextFormat(Qt::PlainText);
     etiqueta->setWordWrap(true);
     QFont f = etiqueta->font();
     f.setPixelSize(18);

@@ -2,6 +2,8 @@
 
 #include "dialogos.h"
 
+#include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -17,7 +19,7 @@ class DialogosWidgets final : public QObject, public IDialogos
 public:
     explicit DialogosWidgets(QWidget *ventana, QObject *parent = nullptr);
 
-    bool hayDialogoAbierto() const override { return m_abiertos > 0; }
+    bool hayDialogoAbierto() const override;
     QCoro::Task<bool> mensaje(QString title, QString text, QColor backColor, QColor textColor) override;
     QCoro::Task<bool> pregunta(QString title, QString text) override;
     QCoro::Task<bool> nombre(QPointer<ControladorTexto> controller, QString title) override;
@@ -29,5 +31,5 @@ private:
     QCoro::Task<bool> abrirYEsperar(DialogoBase *dialogo);
 
     QPointer<QWidget> m_ventana;
-    int m_abiertos = 0;
+    QList<QPointer<QDialog>> m_abiertos;
 };

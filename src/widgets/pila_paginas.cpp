@@ -49,15 +49,17 @@ QCoro::Task<QVariant> PilaPaginas::push(QString ruta, QVariantList argumentos)
     co_return co_await resultado;
 }
 
-void PilaPaginas::reemplazar(QString ruta, QVariantList argumentos)
+QCoro::Task<QVariant> PilaPaginas::reemplazar(QString ruta, QVariantList argumentos)
 {
     Pagina *pagina = crear(ruta, argumentos);
     if (!pagina)
-        return;
+        co_return QVariant();
     // Whoever awaited the replaced page is released without a result.
     if (m_entradas.size() > 1)
         retirar(m_entradas.size() - 1).cumplir(QVariant());
-    apilar(pagina, argumentos, EsperaResultado());
+    EsperaResultado resultado;
+    apilar(pagina, argumentos, resultado);
+    co_return co_await resultado;
 }
 
 void PilaPaginas::apilar(Pagina *pagina, const QVariantList &argumentos, const EsperaResultado &resultado)
@@ -68,7 +70,11 @@ void PilaPaginas::apilar(Pagina *pagina, const QVariantList &argumentos, const E
     connect(pagina, &Pagina::cierrePedido, this,
             [this, destino = QPointer<Pagina>(pagina)](const QVariant &valor) { cerrar(destino, valor); });
     connect(pagina, &Pagina::atrasPedido, this, [this] { volver(); });
+    QPointer<Pagina> viva(pagina);
     pagina->adjuntar(argumentos, raiz);
+    // Starting may already have pushed another page or closed this one.
+    if (!viva || paginaActual() != pagina)
+        return;
     setCurrentWidget(pagina);
     if (!raiz && s_transiciones)
         TransicionZoom::animar(this, pagina);

@@ -29,7 +29,7 @@ public:
     void setRaiz(Pagina *pagina);
 
     QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) override;
-    void reemplazar(QString ruta, QVariantList argumentos) override;
+    QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) override;
     // Asks the top page's back handler; the bottom page is never left.
     QCoro::Task<> volver();
 

@@ -63,10 +63,11 @@ QCoro::Task<QVariant> NavegacionGuion::push(QString ruta, QVariantList args)
     co_return alAbrir ? alAbrir(ruta) : QVariant();
 }
 
-void NavegacionGuion::reemplazar(QString ruta, QVariantList args)
+QCoro::Task<QVariant> NavegacionGuion::reemplazar(QString ruta, QVariantList args)
 {
     rutas.append(QStringLiteral("reemplazar:") + ruta);
     argumentos.append(args);
+    co_return alAbrir ? alAbrir(ruta) : QVariant();
 }
 
 PlataformaGuion::PlataformaGuion()

@@ -53,7 +53,7 @@ public:
     ~NavegacionGuion() override;
 
     QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) override;
-    void reemplazar(QString ruta, QVariantList argumentos) override;
+    QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) override;
 
     QStringList rutas;
     QList<QVariantList> argumentos;

@@ -46,6 +46,7 @@ QWidget *MenuApp::construirCuerpo()
     auto *columna = new QWidget;
     auto *layout = new QVBoxLayout(columna);
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    layout->setSpacing(0);
     layout->addSpacing(35);
 
     struct Entrada
