@@ -1,5 +1,6 @@
 // The service operations that post documents, billing and the kitchen.
 #include "conexion.h"
+#include "conexion_mapeo.h"
 
 #include "app_controler.h"
 #include "numero_texto.h"

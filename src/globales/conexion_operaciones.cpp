@@ -1,5 +1,6 @@
 // The service operations of the waiter's side: sign-in, tables and documents, lines.
 #include "conexion.h"
+#include "conexion_mapeo.h"
 
 #include "app_controler.h"
 #include "dialogos.h"
@@ -24,31 +25,6 @@ QString accionDe(bool nuevo)
 }
 
 } // namespace
-
-template<class F>
-bool ConexionWCF::mapear(F &&mapeo)
-{
-    try {
-        mapeo();
-        return true;
-    } catch (const ErrorFormato &e) {
-        if (error.isEmpty())
-            error = kRespuestaNoValida + e.mensaje();
-        return false;
-    }
-}
-
-template<class R>
-bool ConexionWCF::leerEn(const Json &lista, QList<R> &destino)
-{
-    return mapear([&] {
-        QList<R> leidos;
-        leidos.reserve(qsizetype(lista.size()));
-        for (const Json &elemento : lista)
-            leidos.append(R::fromJson(elemento));
-        destino = std::move(leidos);
-    });
-}
 
 QCoro::Task<bool> ConexionWCF::consulta(QString nombre, QString query, int seconds)
 {

@@ -1,0 +1,241 @@
+#include "app_controler.h"
+#include "conexion_prueba.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QColor kRojo = QColor::fromRgba(0xFFF44336);
+const QColor kVerde = QColor::fromRgba(0xFF81C784);
+const QColor kAzul = QColor::fromRgba(0xFF64B5F6);
+
+DRowAreaVenta areaAnterior()
+{
+    DRowAreaVenta a;
+    a.nombre = QStringLiteral("anterior");
+    return a;
+}
+
+} // namespace
+
+class TestTransporte final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void respuestas_data();
+    void respuestas();
+    void conexionRechazada();
+    void servidorQueNoContesta();
+    void sinRedNoSeEnvia();
+    void redPerdidaTrasLaPeticion();
+    void htmlLargoSeReduceASuTexto();
+    void claveOcultaEnLaUrl();
+    void inicioDeSesionRechazado();
+    void conexionSustituidaEnVuelo();
+};
+
+void TestTransporte::respuestas_data()
+{
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("tipo");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<bool>("resultado");
+    QTest::addColumn<QString>("mostrado");   // "" when no dialog
+    QTest::addColumn<QColor>("fondo");
+    QTest::addColumn<bool>("conLineas");     // process and URL lines
+    QTest::addColumn<int>("areas");          // what GBL.lstAV holds afterwards (-1: the earlier list)
+    const QByteArray js = "application/json";
+    QTest::newRow("OK") << 200 << js << QByteArray("\"OK\"") << true << "" << QColor() << false << 0;
+    QTest::newRow("OK en texto") << 200 << QByteArray("text/plain") << QByteArray("OK") << true << "" << QColor() << false << 0;
+    QTest::newRow("sin cuerpo") << 200 << js << QByteArray() << true << "" << QColor() << false << 0;
+    QTest::newRow("un solo objeto") << 200 << js << QByteArray(R"({"morlantID":"7","Nombre":"Terraza"})") << true << ""
+                                    << QColor() << false << 1;
+    QTest::newRow("lista") << 200 << js << QByteArray(R"([{"morlantID":"1"},{"morlantID":"2"}])") << true << ""
+                           << QColor() << false << 2;
+    QTest::newRow("error del servicio") << 200 << js << QByteArray(R"({"error":"No hay documento abierto"})") << false
+                                        << "No hay documento abierto" << kRojo << true << 0;
+    QTest::newRow("aviso con error vacío") << 200 << js << QByteArray(R"({"error":"","info":"Ticket impreso"})") << false
+                                           << "Ticket impreso" << kVerde << false << 0;
+    QTest::newRow("no se pudo imprimir") << 200 << js << QByteArray(R"({"error":"No se pudo imprimir en BARRA"})")
+                                         << false << "No se pudo imprimir en BARRA" << kAzul << false << 0;
+    QTest::newRow("texto que no es JSON") << 200 << QByteArray("text/plain") << QByteArray("Mesa bloqueada por otro terminal")
+                                          << false << "Mesa bloqueada por otro terminal" << kRojo << true << 0;
+    QTest::newRow("etiquetas sencillas") << 200 << QByteArray("text/plain") << QByteArray("<P>Mesa 5</P><b>ocupada</b>")
+                                         << false << "Mesa 5\n'ocupada'" << kRojo << true << 0;
+    QTest::newRow("JSON roto") << 200 << js << QByteArray("{\"error\":") << false
+                               << "La respuesta del servicio no es JSON válido" << kRojo << true << 0;
+    QTest::newRow("estado 500 con HTML") << 500 << QByteArray("text/html")
+                                         << QByteArray("<html><BODY><h1>Runtime Error</h1></BODY></html>") << false
+                                         << "el servicio contestó con el estado 500 internal server error" << kRojo << true
+                                         << 0;
+    QTest::newRow("forma equivocada") << 200 << js << QByteArray(R"([{"morlantID":7}])") << false
+                                      << "Respuesta no válida del servicio: «morlantID» debe ser un entero en texto"
+                                      << kRojo << true << -1;
+}
+
+void TestTransporte::respuestas()
+{
+    QFETCH(int, estado);
+    QFETCH(QByteArray, tipo);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(bool, resultado);
+    QFETCH(QString, mostrado);
+    QFETCH(QColor, fondo);
+    QFETCH(bool, conLineas);
+    QFETCH(int, areas);
+    ConexionPrueba c;
+    c.plataforma.wifi = QStringLiteral("Comedor");
+    GBL::lstAV = {areaAnterior()};
+    c.servidor.guion = {RespuestaGuion::texto(cuerpo, estado, tipo)};
+
+    QCOMPARE(esperar(GBL::oCn->getAreasventa()), resultado);
+    QVERIFY(GBL::oCn->error.isEmpty());
+    if (areas < 0) {
+        QCOMPARE(GBL::lstAV.size(), 1);
+        QCOMPARE(GBL::lstAV.first().nombre, QStringLiteral("anterior"));
+    } else {
+        QCOMPARE(GBL::lstAV.size(), areas);
+    }
+    if (mostrado.isEmpty()) {
+        QVERIFY(c.dialogos.vistos.isEmpty());
+        return;
+    }
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    const DialogoVisto &d = c.dialogos.vistos.first();
+    QCOMPARE(d.titulo, QString());
+    QCOMPARE(d.fondo, fondo);
+    QCOMPARE(d.colorTexto, QColor(Qt::white));
+    QVERIFY2(d.texto.startsWith(mostrado), qPrintable(d.texto));
+    const QString lineas = QStringLiteral("\n\nWifi: Comedor\n\nProceso: getAreasventa\n\nURL: &prcs=0");
+    QCOMPARE(d.texto.endsWith(lineas), conLineas);
+    QVERIFY(!d.texto.contains(QStringLiteral("INFO")));
+}
+
+void TestTransporte::conexionRechazada()
+{
+    ConexionPrueba c;
+    // A port that was free a moment ago and has nobody listening now.
+    QTcpServer libre;
+    libre.listen(QHostAddress::LocalHost, 0);
+    const quint16 puerto = libre.serverPort();
+    libre.close();
+    GBL::urlWCF = QStringLiteral("http://127.0.0.1:%1/WcfServiceLibraryMorlant/").arg(puerto);
+    GBL::lstAV = {areaAnterior()};
+    QVERIFY(!esperar(GBL::oCn->getAreasventa()));
+    QVERIFY(GBL::lstAV.isEmpty());
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    QVERIFY2(c.dialogos.vistos.first().texto.startsWith(QStringLiteral("conexión rechazada")),
+             qPrintable(c.dialogos.vistos.first().texto));
+    QCOMPARE(c.dialogos.vistos.first().fondo, kRojo);
+}
+
+void TestTransporte::servidorQueNoContesta()
+{
+    ConexionPrueba c;
+    RespuestaGuion colgado;
+    colgado.modo = RespuestaGuion::Modo::noContestar;
+    c.servidor.guion = {colgado};
+    GBL::oCn->proceso = QStringLiteral("prueba");
+    const auto lista = esperar(GBL::oCn->getJsonWCF(QStringLiteral("&prcs=0"), QStringLiteral("GET"), {}, 1));
+    QVERIFY(lista.empty());
+    QVERIFY2(GBL::oCn->error.startsWith(QStringLiteral("Error de tiempo de espera.\n")), qPrintable(GBL::oCn->error));
+    QVERIFY(GBL::oCn->error.contains(QStringLiteral("timeout")));
+    QVERIFY(esperar(GBL::oCn->showError()));
+    QCOMPARE(c.dialogos.vistos.first().fondo, kRojo);
+}
+
+void TestTransporte::sinRedNoSeEnvia()
+{
+    ConexionPrueba c;
+    c.plataforma.red = EstadoRed::ninguna;
+    GBL::lstAV = {areaAnterior()};
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(!esperar(GBL::oCn->getAreasventa()));
+    QVERIFY(reloj.elapsed() >= 5 * 200);
+    QVERIFY(c.servidor.recibidas.isEmpty());
+    QVERIFY(GBL::lstAV.isEmpty());
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    QCOMPARE(c.dialogos.vistos.first().texto,
+             QStringLiteral("No hay conexión de Red, WiFi o de internet\n\nProceso: getAreasventa\n\nURL: &prcs=0"));
+
+    // The network comes back: the next request goes out.
+    c.plataforma.red = EstadoRed::conectada;
+    QVERIFY(esperar(GBL::oCn->getAreasventa()));
+    QCOMPARE(c.servidor.recibidas.size(), 1);
+}
+
+void TestTransporte::redPerdidaTrasLaPeticion()
+{
+    ConexionPrueba c;
+    RespuestaGuion corte;
+    corte.modo = RespuestaGuion::Modo::cortar;
+    c.servidor.guion = {corte, corte, corte};
+    // The network goes while the request is out.
+    c.servidor.alRecibir = [&c](const PeticionRecibida &) { c.plataforma.red = EstadoRed::ninguna; };
+    QVERIFY(!esperar(GBL::oCn->imprimirComanda()));
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    QVERIFY(c.dialogos.vistos.first().texto.startsWith(QStringLiteral(
+        "Después de una cosulta el dispositivo se desconectó de la Red, WiFi o de internet\n\nProceso: imprimirComanda")));
+
+    // Still connected after a dropped answer: the failure itself is told.
+    c.plataforma.red = EstadoRed::conectada;
+    c.servidor.alRecibir = nullptr;
+    // The HTTP client retries once a connection dropped before any answer.
+    c.servidor.guion = {corte, corte, corte};
+    QVERIFY(!esperar(GBL::oCn->imprimirComanda()));
+    QVERIFY(c.dialogos.vistos.last().texto.startsWith(QStringLiteral("el servicio cerró la conexión")));
+}
+
+void TestTransporte::htmlLargoSeReduceASuTexto()
+{
+    ConexionPrueba c;
+    const QByteArray relleno(600, 'x');
+    c.servidor.guion = {RespuestaGuion::texto("<html><head><title>T</title></head><BODY><p>" + relleno + "</p></BODY></html>",
+                                              200, "text/html")};
+    QVERIFY(!esperar(GBL::oCn->getAreasventa()));
+    const QString texto = c.dialogos.vistos.first().texto;
+    QCOMPARE(texto, QString(500, QLatin1Char('x')) + QStringLiteral("\n\nProceso: getAreasventa\n\nURL: &prcs=0"));
+}
+
+void TestTransporte::claveOcultaEnLaUrl()
+{
+    ConexionPrueba c;
+    c.servidor.guion = {RespuestaGuion::texto("caído", 500)};
+    QVERIFY(!esperar(GBL::oCn->cambiarDeUsuario(QStringLiteral("123456"))));
+    const QString texto = c.dialogos.vistos.first().texto;
+    QVERIFY2(texto.endsWith(QStringLiteral("URL: &prcs=25&psw=******")), qPrintable(texto));
+    QVERIFY(!texto.contains(QStringLiteral("123456")));
+}
+
+void TestTransporte::inicioDeSesionRechazado()
+{
+    ConexionPrueba c;
+    GBL::pedirUsuario = true;
+    c.servidor.guion = {RespuestaGuion::json(R"([{"error":"Código incorrecto"}])"),
+                        RespuestaGuion::json(R"([{"error":"","nombreUsuario":"Lucía"}])")};
+    QVERIFY(!esperar(GBL::oCn->cambiarDeUsuario(QStringLiteral("1"))));
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    QCOMPARE(c.dialogos.vistos.first().titulo, QStringLiteral("Error"));
+    QCOMPARE(c.dialogos.vistos.first().texto, QStringLiteral("Código incorrecto"));
+
+    QVERIFY(esperar(GBL::oCn->cambiarDeUsuario(QStringLiteral("2"))));
+    QCOMPARE(GBL::nombreUsuario, QStringLiteral("Lucía"));
+}
+
+void TestTransporte::conexionSustituidaEnVuelo()
+{
+    ConexionPrueba c;
+    c.servidor.guion = {RespuestaGuion::json(R"({"error":"viejo"})")};
+    // The settings are saved while a request is out: the old connection goes away
+    // and its answer is never shown.
+    c.servidor.alRecibir = [](const PeticionRecibida &) { GBL::setVarsConexion(); };
+    QVERIFY(!esperar(GBL::oCn->getAreasventa()));
+    QVERIFY(c.dialogos.vistos.isEmpty());
+    QVERIFY(GBL::oCn->error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestTransporte)
+#include "test_transporte.moc"
