@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -12,13 +12,15 @@ namespace {
 constexpr auto kNm = "org.freedesktop.NetworkManager";
 constexpr auto kPropiedades = "org.freedesktop.DBus.Properties";
 
+// Asked from the interface thread: a short, bounded call, never an introspection.
+constexpr int kEsperaBusMs = 300;
+
 QVariant propiedad(const QString &ruta, const char *interfaz, const char *nombre)
 {
-    QDBusInterface props(QLatin1String(kNm), ruta, QLatin1String(kPropiedades), QDBusConnection::systemBus());
-    if (!props.isValid())
-        return {};
-    const QDBusReply<QDBusVariant> r = props.call(QStringLiteral("Get"), QLatin1String(interfaz),
-                                                  QLatin1String(nombre));
+    QDBusMessage mensaje = QDBusMessage::createMethodCall(QLatin1String(kNm), ruta, QLatin1String(kPropiedades),
+                                                          QStringLiteral("Get"));
+    mensaje << QLatin1String(interfaz) << QLatin1String(nombre);
+    const QDBusReply<QDBusVariant> r = QDBusConnection::systemBus().call(mensaje, QDBus::Block, kEsperaBusMs);
     return r.isValid() ? r.value().variant() : QVariant();
 }
 
@@ -32,19 +34,21 @@ QString rutaDe(const QVariant &v)
 void Sistema::mantenerPantallaEncendida(bool encendida)
 {
     static uint cookie = 0;
-    QDBusInterface salvapantallas(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                  QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                  QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
-    if (!salvapantallas.isValid())
-        return;
+    auto llamada = [](const QString &metodo) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                              QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                              QStringLiteral("org.freedesktop.ScreenSaver"), metodo);
+    };
     if (encendida && cookie == 0) {
-        const QDBusReply<uint> r = salvapantallas.call(QStringLiteral("Inhibit"),
-                                                       QCoreApplication::applicationName(),
-                                                       QStringLiteral("Pantalla de cocina abierta"));
+        QDBusMessage m = llamada(QStringLiteral("Inhibit"));
+        m << QCoreApplication::applicationName() << QStringLiteral("Pantalla de cocina abierta");
+        const QDBusReply<uint> r = QDBusConnection::sessionBus().call(m, QDBus::Block, kEsperaBusMs);
         if (r.isValid())
             cookie = r.value();
     } else if (!encendida && cookie != 0) {
-        salvapantallas.call(QStringLiteral("UnInhibit"), cookie);
+        QDBusMessage m = llamada(QStringLiteral("UnInhibit"));
+        m << cookie;
+        QDBusConnection::sessionBus().call(m, QDBus::Block, kEsperaBusMs);
         cookie = 0;
     }
 }
