@@ -1,0 +1,229 @@
+#include "almacen.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <stdexcept>
+
+namespace servicio {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char *kEsquema = R"SQL(
+CREATE TABLE IF NOT EXISTS config(clave TEXT PRIMARY KEY, valor TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS usuarios(id INTEGER PRIMARY KEY, nombre TEXT NOT NULL, codigo TEXT NOT NULL UNIQUE);
+-- tres_pasos: the cook marks pending, in preparation, prepared; else straight to prepared.
+CREATE TABLE IF NOT EXISTS impresoras(numero INTEGER PRIMARY KEY, nombre TEXT NOT NULL, tres_pasos INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE IF NOT EXISTS puestos_cocina(puesto TEXT NOT NULL, impresora INTEGER NOT NULL,
+    PRIMARY KEY(puesto, impresora));
+CREATE TABLE IF NOT EXISTS formas_pago(id INTEGER PRIMARY KEY, nombre TEXT NOT NULL, es_efectivo INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS areas(id INTEGER PRIMARY KEY, nombre TEXT NOT NULL, nombre_corto TEXT NOT NULL,
+    gestion_comensales INTEGER NOT NULL, puede_facturar INTEGER NOT NULL, puede_cambiar_precios INTEGER NOT NULL,
+    preguntar_imprimir INTEGER NOT NULL, preguntar_facturar INTEGER NOT NULL, num_cols_mesas INTEGER NOT NULL,
+    num_dec_uds INTEGER NOT NULL, puede_quitar_art_imp_cocina INTEGER NOT NULL,
+    puede_quitar_art_imp_doc_cli INTEGER NOT NULL, puede_modificar_doc_imp_doc_cli INTEGER NOT NULL,
+    por_defecto_imprimir_comanda INTEGER NOT NULL, orden INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS mesas(id INTEGER PRIMARY KEY, area INTEGER NOT NULL REFERENCES areas(id),
+    nombre TEXT NOT NULL, descripcion TEXT NOT NULL DEFAULT '', orden INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS grupos(id INTEGER PRIMARY KEY, nombre TEXT NOT NULL, orden INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS articulos(id INTEGER PRIMARY KEY, grupo INTEGER NOT NULL REFERENCES grupos(id),
+    nombre TEXT NOT NULL, precio REAL NOT NULL, impresora INTEGER NOT NULL, plato_defecto INTEGER NOT NULL,
+    solo_peso INTEGER NOT NULL, dec_uds_ventas INTEGER NOT NULL, compuesto TEXT, menu TEXT, orden INTEGER NOT NULL);
+-- estado: bits of the table state (1 open, 2 customer ticket printed, 8 recovered); abierto: 1 while in use.
+CREATE TABLE IF NOT EXISTS documentos(id INTEGER PRIMARY KEY AUTOINCREMENT, mesa INTEGER NOT NULL REFERENCES mesas(id),
+    comensales INTEGER NOT NULL, estado INTEGER NOT NULL DEFAULT 1, abierto INTEGER NOT NULL DEFAULT 1,
+    creado INTEGER NOT NULL, usuario INTEGER);
+CREATE INDEX IF NOT EXISTS documentos_mesa ON documentos(mesa, abierto);
+-- The document each device works on, known by its station and device id.
+CREATE TABLE IF NOT EXISTS sesiones(puesto TEXT NOT NULL, uuid TEXT NOT NULL, documento INTEGER, usuario INTEGER,
+    PRIMARY KEY(puesto, uuid));
+CREATE TABLE IF NOT EXISTS lineas(id INTEGER PRIMARY KEY AUTOINCREMENT,
+    documento INTEGER NOT NULL REFERENCES documentos(id), articulo INTEGER NOT NULL, nombre TEXT NOT NULL,
+    uds REAL NOT NULL, uds_regalo REAL NOT NULL DEFAULT 0, precio REAL NOT NULL,
+    plato1 INTEGER NOT NULL DEFAULT 0, plato2 INTEGER NOT NULL DEFAULT 0, plato3 INTEGER NOT NULL DEFAULT 0,
+    plato4 INTEGER NOT NULL DEFAULT 0, impresora INTEGER NOT NULL, enviada INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS lineas_documento ON lineas(documento);
+-- What the kitchen sees of a line: absolute counts, ages and the change counter.
+CREATE TABLE IF NOT EXISTS uds_cocina(id INTEGER PRIMARY KEY AUTOINCREMENT,
+    linea INTEGER NOT NULL UNIQUE REFERENCES lineas(id) ON DELETE CASCADE,
+    uds_total REAL NOT NULL, uds_en_preparacion REAL NOT NULL DEFAULT 0, uds_preparadas REAL NOT NULL DEFAULT 0,
+    cambio_camarero INTEGER NOT NULL, cambio_cocina INTEGER NOT NULL DEFAULT 0, secuencia INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sondeos(puesto TEXT PRIMARY KEY, secuencia INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS comentarios(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL,
+    texto TEXT NOT NULL, imprimir INTEGER NOT NULL, creado INTEGER NOT NULL);
+)SQL";
+
+int bandera(const json &j, const char *clave, bool porDefecto)
+{
+    return j.value(clave, porDefecto) ? 1 : 0;
+}
+
+} // namespace
+
+Almacen::Almacen(const std::string &fichero, const json &semilla)
+    : m_db(fichero, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+{
+    m_db.exec("PRAGMA journal_mode=WAL");
+    m_db.exec("PRAGMA synchronous=FULL");
+    m_db.exec("PRAGMA foreign_keys=ON");
+    m_db.setBusyTimeout(5000);
+    crearEsquema();
+    SQLite::Statement sembrada(m_db, "SELECT COUNT(*) FROM areas");
+    sembrada.executeStep();
+    if (sembrada.getColumn(0).getInt() == 0)
+        sembrar(semilla);
+}
+
+void Almacen::crearEsquema()
+{
+    m_db.exec(kEsquema);
+}
+
+void Almacen::sembrar(const json &s)
+{
+    SQLite::Transaction t(m_db);
+    const json &cfg = s.at("configuracion");
+    SQLite::Statement config(m_db, "INSERT OR REPLACE INTO config(clave, valor) VALUES(?, ?)");
+    auto poner = [&config](const std::string &clave, const std::string &valor) {
+        config.bind(1, clave);
+        config.bind(2, valor);
+        config.exec();
+        config.reset();
+    };
+    poner("version", cfg.value("version", std::string("17")));
+    poner("pedirUsuario", cfg.value("pedirUsuario", false) ? "1" : "0");
+    poner("secuencia", "0");
+    const json &mensajes = s.value("mensajesCocina", json::object());
+    auto unir = [](const json &lista) {
+        std::string texto;
+        for (const auto &m : lista) {
+            if (!texto.empty())
+                texto += '|';
+            texto += m.get<std::string>();
+        }
+        return texto;
+    };
+    poner("mensajesPredefinidos", unir(mensajes.value("predefinidos", json::array())));
+    poner("mensajesAccion", unir(mensajes.value("acciones", json::array())));
+
+    SQLite::Statement usuario(m_db, "INSERT INTO usuarios(id, nombre, codigo) VALUES(?, ?, ?)");
+    for (const auto &u : s.at("usuarios")) {
+        usuario.bind(1, u.at("id").get<std::int64_t>());
+        usuario.bind(2, u.at("nombre").get<std::string>());
+        usuario.bind(3, u.at("codigo").get<std::string>());
+        usuario.exec();
+        usuario.reset();
+    }
+    SQLite::Statement impresora(m_db, "INSERT INTO impresoras(numero, nombre, tres_pasos) VALUES(?, ?, ?)");
+    for (const auto &i : s.at("impresoras")) {
+        impresora.bind(1, i.at("numero").get<std::int64_t>());
+        impresora.bind(2, i.at("nombre").get<std::string>());
+        impresora.bind(3, i.value("tresPasos", true) ? 1 : 0);
+        impresora.exec();
+        impresora.reset();
+    }
+    SQLite::Statement puesto(m_db, "INSERT INTO puestos_cocina(puesto, impresora) VALUES(?, ?)");
+    for (const auto &p : s.at("puestosCocina")) {
+        for (const auto &i : p.at("impresoras")) {
+            puesto.bind(1, p.at("puesto").get<std::string>());
+            puesto.bind(2, i.get<std::int64_t>());
+            puesto.exec();
+            puesto.reset();
+        }
+    }
+    SQLite::Statement pago(m_db, "INSERT INTO formas_pago(id, nombre, es_efectivo) VALUES(?, ?, ?)");
+    for (const auto &f : s.at("formasPago")) {
+        pago.bind(1, f.at("id").get<std::int64_t>());
+        pago.bind(2, f.at("nombre").get<std::string>());
+        pago.bind(3, f.value("esEfectivo", false) ? 1 : 0);
+        pago.exec();
+        pago.reset();
+    }
+    SQLite::Statement area(m_db,
+                           "INSERT INTO areas(id, nombre, nombre_corto, gestion_comensales, puede_facturar,"
+                           " puede_cambiar_precios, preguntar_imprimir, preguntar_facturar, num_cols_mesas, num_dec_uds,"
+                           " puede_quitar_art_imp_cocina, puede_quitar_art_imp_doc_cli, puede_modificar_doc_imp_doc_cli,"
+                           " por_defecto_imprimir_comanda, orden) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    SQLite::Statement mesa(m_db, "INSERT INTO mesas(id, area, nombre, orden) VALUES(?, ?, ?, ?)");
+    int ordenArea = 0;
+    for (const auto &a : s.at("areas")) {
+        area.bind(1, a.at("id").get<std::int64_t>());
+        area.bind(2, a.at("nombre").get<std::string>());
+        area.bind(3, a.value("nombreCorto", std::string()));
+        area.bind(4, a.value("gestionComensales", 0));
+        area.bind(5, a.value("puedeFacturar", 0));
+        area.bind(6, bandera(a, "puedeCambiarPrecios", true));
+        area.bind(7, a.value("preguntarImprimir", 1));
+        area.bind(8, a.value("preguntarFacturar", 1));
+        area.bind(9, a.value("numColsMesas", 4));
+        area.bind(10, a.value("numDecUds", 0));
+        area.bind(11, bandera(a, "puedeQuitarArtImpCocina", true));
+        area.bind(12, bandera(a, "puedeQuitarArtImpDocCli", true));
+        area.bind(13, bandera(a, "puedeModificarDocImpDocCli", true));
+        area.bind(14, bandera(a, "porDefectoImprimirComanda", true));
+        area.bind(15, ordenArea++);
+        area.exec();
+        area.reset();
+        int ordenMesa = 0;
+        for (const auto &m : a.at("mesas")) {
+            mesa.bind(1, m.at("id").get<std::int64_t>());
+            mesa.bind(2, a.at("id").get<std::int64_t>());
+            mesa.bind(3, m.at("nombre").get<std::string>());
+            mesa.bind(4, ordenMesa++);
+            mesa.exec();
+            mesa.reset();
+        }
+    }
+    SQLite::Statement grupo(m_db, "INSERT INTO grupos(id, nombre, orden) VALUES(?, ?, ?)");
+    SQLite::Statement articulo(m_db,
+                               "INSERT INTO articulos(id, grupo, nombre, precio, impresora, plato_defecto, solo_peso,"
+                               " dec_uds_ventas, compuesto, menu, orden) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    int ordenGrupo = 0;
+    for (const auto &g : s.at("carta")) {
+        grupo.bind(1, g.at("id").get<std::int64_t>());
+        grupo.bind(2, g.at("nombre").get<std::string>());
+        grupo.bind(3, ordenGrupo++);
+        grupo.exec();
+        grupo.reset();
+        int ordenArticulo = 0;
+        for (const auto &a : g.at("articulos")) {
+            articulo.bind(1, a.at("id").get<std::int64_t>());
+            articulo.bind(2, g.at("id").get<std::int64_t>());
+            articulo.bind(3, a.at("nombre").get<std::string>());
+            articulo.bind(4, a.at("precio").get<double>());
+            articulo.bind(5, a.value("impresora", 0));
+            articulo.bind(6, a.value("platoDefecto", 0));
+            articulo.bind(7, a.value("soloPeso", false) ? 1 : 0);
+            articulo.bind(8, a.value("decUdsVentas", 0));
+            if (a.contains("compuesto") && !a.at("compuesto").is_null())
+                articulo.bind(9, a.at("compuesto").dump());
+            else
+                articulo.bind(9);
+            if (a.contains("menu") && !a.at("menu").is_null())
+                articulo.bind(10, a.at("menu").dump());
+            else
+                articulo.bind(10);
+            articulo.bind(11, ordenArticulo++);
+            articulo.exec();
+            articulo.reset();
+        }
+    }
+    t.commit();
+}
+
+std::int64_t Almacen::siguienteSecuencia()
+{
+    m_db.exec("UPDATE config SET valor = CAST(valor AS INTEGER) + 1 WHERE clave = 'secuencia'");
+    return std::stoll(config("secuencia", "0"));
+}
+
+std::string Almacen::config(const std::string &clave, const std::string &porDefecto)
+{
+    SQLite::Statement q(m_db, "SELECT valor FROM config WHERE clave = ?");
+    q.bind(1, clave);
+    return q.executeStep() ? q.getColumn(0).getString() : porDefecto;
+}
+
+} // namespace servicio

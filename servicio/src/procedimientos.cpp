@@ -1,0 +1,192 @@
+#include "procedimientos.h"
+
+#include "cuerpo_post.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace servicio {
+
+namespace {
+
+std::string nombreDe(const std::string &clave)
+{
+    return "«" + clave + "»";
+}
+
+} // namespace
+
+std::string Parametros::texto(const std::string &clave) const
+{
+    const auto it = m_valores.find(clave);
+    if (it == m_valores.end())
+        throw ErrorServicio("Falta el parámetro " + nombreDe(clave));
+    return it->second;
+}
+
+std::string Parametros::textoOpcional(const std::string &clave, const std::string &porDefecto) const
+{
+    const auto it = m_valores.find(clave);
+    return it == m_valores.end() ? porDefecto : it->second;
+}
+
+std::int64_t Parametros::entero(const std::string &clave) const
+{
+    const std::string t = texto(clave);
+    std::int64_t valor = 0;
+    const auto [fin, error] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    if (t.empty() || error != std::errc() || fin != t.data() + t.size())
+        throw ErrorServicio("El parámetro " + nombreDe(clave) + " debe ser un número entero");
+    return valor;
+}
+
+std::int64_t Parametros::enteroOpcional(const std::string &clave, std::int64_t porDefecto) const
+{
+    return tiene(clave) ? entero(clave) : porDefecto;
+}
+
+double Parametros::real(const std::string &clave) const
+{
+    const std::string t = texto(clave);
+    double valor = 0;
+    const auto [fin, error] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    if (t.empty() || error != std::errc() || fin != t.data() + t.size() || !std::isfinite(valor))
+        throw ErrorServicio("El parámetro " + nombreDe(clave) + " debe ser un número");
+    return valor;
+}
+
+std::string decimalTexto(double valor, int decimales)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimales, valor);
+    return buffer;
+}
+
+std::int64_t ahora()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)
+{
+    if (d.puesto.empty())
+        throw ErrorServicio("Falta el número de puesto («x»)");
+    if (!p.tiene("prcs"))
+        throw ErrorServicio("Falta el parámetro «prcs»");
+    const std::int64_t prcs = p.entero("prcs");
+    std::lock_guard<std::mutex> lock(m_almacen.cerrojo());
+    switch (prcs) {
+    case 0:
+        return areas();
+    case 1:
+        return mesas(p);
+    case 2:
+        return abrirMesa(d, p);
+    case 3:
+        return documentos(p);
+    case 4:
+        return carta(p);
+    case 5:
+        return liberar(d);
+    case 6:
+        return lineasActuales(d);
+    case 7:
+        return articulo(d, p);
+    case 8:
+        return articuloPorPeso(d, p);
+    case 9:
+        return borrarLinea(d, p);
+    case 16:
+        return anular(d);
+    case 21:
+        return cambiarComensales(d, p);
+    case 22:
+        return renombrarLinea(d, p);
+    case 23:
+        return version(d);
+    case 24:
+        return "OK";
+    case 25:
+        return iniciarSesion(d, p);
+    case 26:
+        return soloFijos(p);
+    case 27:
+        return imprimirComanda(d);
+    case 28:
+        return describirMesa(d, p);
+    case 29:
+        return comentarioCocina(d, p);
+    case 10:
+        throw ErrorServicio("El procedimiento 10 (ficha de compuestos) aún no está disponible en este servicio");
+    case 12:
+        throw ErrorServicio("El procedimiento 12 (datos de cobro) aún no está disponible en este servicio");
+    case 15:
+        throw ErrorServicio("El procedimiento 15 (dividir documento) aún no está disponible en este servicio");
+    case 17:
+        throw ErrorServicio("El procedimiento 17 (documentos para recuperar) aún no está disponible en este servicio");
+    case 19:
+        throw ErrorServicio("El procedimiento 19 (menús) aún no está disponible en este servicio");
+    default:
+        throw ErrorServicio("Procedimiento desconocido: " + std::to_string(prcs));
+    }
+}
+
+Json Procedimientos::enviado(const CuerpoPost &c)
+{
+    switch (c.prcs) {
+    case 11:
+        throw ErrorServicio("El procedimiento 11 (guardar compuesto) aún no está disponible en este servicio");
+    case 13:
+        throw ErrorServicio("El procedimiento 13 (facturar) aún no está disponible en este servicio");
+    case 14:
+        throw ErrorServicio("El procedimiento 14 (imprimir cuenta) aún no está disponible en este servicio");
+    case 18:
+        throw ErrorServicio("El procedimiento 18 (recuperar documento) aún no está disponible en este servicio");
+    case 20:
+        throw ErrorServicio("El procedimiento 20 (guardar menú) aún no está disponible en este servicio");
+    default:
+        throw ErrorServicio("Procedimiento desconocido por POST: " + std::to_string(c.prcs));
+    }
+}
+
+Json Procedimientos::cocina(const Dispositivo &d, const Parametros &p)
+{
+    if (d.puesto.empty())
+        throw ErrorServicio("Falta el número de puesto («x»)");
+    const std::string accion = p.texto("accion");
+    std::lock_guard<std::mutex> lock(m_almacen.cerrojo());
+    if (accion == "GetComandaVextra")
+        return comandas(d, p);
+    if (accion == "actualizar_comanda")
+        return marcar(p);
+    throw ErrorServicio("Acción desconocida: " + accion);
+}
+
+std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
+{
+    SQLite::Statement q(m_almacen.db(),
+                        "SELECT s.documento FROM sesiones s JOIN documentos doc ON doc.id = s.documento"
+                        " WHERE s.puesto = ? AND s.uuid = ? AND doc.abierto = 1");
+    q.bind(1, d.puesto);
+    q.bind(2, d.uuid);
+    if (!q.executeStep())
+        throw ErrorServicio("Este dispositivo no tiene ningún documento abierto");
+    return q.getColumn(0).getInt64();
+}
+
+void Procedimientos::comprobarLinea(std::int64_t documento, std::int64_t linea)
+{
+    SQLite::Statement q(m_almacen.db(), "SELECT 1 FROM lineas WHERE id = ? AND documento = ?");
+    q.bind(1, linea);
+    q.bind(2, documento);
+    if (!q.executeStep())
+        throw ErrorServicio("La línea " + std::to_string(linea) + " no está en el documento abierto");
+}
+
+} // namespace servicio

@@ -1,0 +1,213 @@
+// What the kitchen screens and the waiters' pick-up view ask for, and the cook's marks.
+#include "procedimientos.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <set>
+
+namespace servicio {
+
+namespace {
+
+constexpr std::int64_t kPorPlato = 9999;
+
+std::string horaTexto(std::int64_t segundos)
+{
+    const std::time_t t = static_cast<std::time_t>(segundos);
+    std::tm partes{};
+    localtime_r(&t, &partes);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%H:%M", &partes);
+    return buffer;
+}
+
+Json pedidoVacio(std::int64_t idDoc, std::int64_t plato, std::int64_t impresora)
+{
+    Json c;
+    c["idDoc"] = idDoc;
+    c["plato"] = plato;
+    c["impresora"] = impresora;
+    c["estadoMesa"] = 0;
+    c["hora"] = "";
+    c["areaventa"] = "";
+    c["mesa"] = "";
+    c["ocupantes"] = 0;
+    c["lCambio"] = false;
+    c["lColumnaPreparacion"] = true;
+    c["lColumnaPlatos"] = true;
+    c["idMesa"] = 0;
+    c["total"] = 0.0;
+    c["mesaCompleta"] = false;
+    c["comandaList"] = Json::array();
+    return c;
+}
+
+// The course a line is served in: the first with units, else none.
+std::int64_t platoDe(const Json &linea)
+{
+    for (int i = 1; i <= 4; ++i) {
+        if (linea.at("udsPlato" + std::to_string(i)).get<double>() > 0)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
+{
+    const bool soloPendiente = p.enteroOpcional("soloPendiente", 0) != 0;
+    const bool chkSonido = p.enteroOpcional("chkSonido", 0) != 0;
+
+    std::set<std::int64_t> impresoras;
+    std::map<std::int64_t, bool> tresPasos;
+    SQLite::Statement puesto(m_almacen.db(),
+                             "SELECT pc.impresora, COALESCE(i.tres_pasos, 1) FROM puestos_cocina pc"
+                             " LEFT JOIN impresoras i ON i.numero = pc.impresora WHERE pc.puesto = ?");
+    puesto.bind(1, d.puesto);
+    while (puesto.executeStep()) {
+        impresoras.insert(puesto.getColumn(0).getInt64());
+        tresPasos[puesto.getColumn(0).getInt64()] = puesto.getColumn(1).getInt() != 0;
+    }
+    if (impresoras.empty())
+        throw ErrorServicio("El puesto de cocina " + d.puesto + " no está configurado");
+
+    SQLite::Transaction t(m_almacen.db());
+    SQLite::Statement sondeo(m_almacen.db(), "SELECT secuencia FROM sondeos WHERE puesto = ?");
+    sondeo.bind(1, d.puesto);
+    const std::int64_t ultimo = sondeo.executeStep() ? sondeo.getColumn(0).getInt64() : -1;
+
+    SQLite::Statement q(m_almacen.db(),
+                        "SELECT u.id, u.uds_total, u.uds_en_preparacion, u.uds_preparadas, u.cambio_camarero,"
+                        " u.cambio_cocina, u.secuencia, l.articulo, l.nombre, l.plato1, l.plato2, l.plato3, l.plato4,"
+                        " l.impresora, l.uds, l.uds_regalo, a.solo_peso, doc.id, doc.comensales, doc.estado, doc.creado,"
+                        " m.id, m.nombre, ar.nombre"
+                        " FROM uds_cocina u JOIN lineas l ON l.id = u.linea JOIN articulos a ON a.id = l.articulo"
+                        " JOIN documentos doc ON doc.id = l.documento JOIN mesas m ON m.id = doc.mesa"
+                        " JOIN areas ar ON ar.id = m.area WHERE doc.abierto = 1"
+                        " ORDER BY doc.creado, doc.id, l.impresora, l.id");
+    const std::int64_t reloj = ahora();
+    std::vector<Json> pedidos;
+    std::map<std::int64_t, Json> porPlato;
+    std::int64_t maxSecuencia = -1;
+    while (q.executeStep()) {
+        const std::int64_t impresora = q.getColumn(13).getInt64();
+        if (!impresoras.count(impresora))
+            continue;
+        const double total = q.getColumn(1).getDouble();
+        const double preparadas = q.getColumn(3).getDouble();
+        if (soloPendiente && preparadas >= total)
+            continue;
+        maxSecuencia = std::max(maxSecuencia, q.getColumn(6).getInt64());
+        const std::int64_t idDoc = q.getColumn(17).getInt64();
+        const std::int64_t cambioCocina = q.getColumn(5).getInt64();
+        const bool peso = q.getColumn(16).getInt() != 0;
+
+        Json l;
+        l["idDocHotel"] = idDoc;
+        l["idUdsDestino"] = std::to_string(q.getColumn(0).getInt64());
+        l["idArticulo"] = q.getColumn(7).getInt64();
+        l["idArticuloCompuesto"] = 0;
+        l["tipoOrigen"] = 1;
+        l["nombre"] = q.getColumn(8).getString();
+        l["nombreCompuesto"] = "";
+        l["udsTotal"] = total;
+        l["udsPreparadas"] = preparadas;
+        l["udsEnPreparacion"] = q.getColumn(2).getDouble();
+        for (int i = 1; i <= 4; ++i)
+            l["udsPlato" + std::to_string(i)] = peso ? 0.0 : double(q.getColumn(8 + i).getInt64());
+        l["peso"] = peso ? q.getColumn(14).getDouble() : 0.0;
+        l["esCompuesto"] = 0;
+        l["numeroCompuesto"] = 0;
+        l["numeroMenu"] = 0;
+        // The waiter's clock starts when units are ready; the kitchen's when the line came or changed.
+        l["segundosModificacionCamarero"] = preparadas > 0 && cambioCocina > 0 ? std::max<std::int64_t>(1, reloj - cambioCocina) : std::int64_t{0};
+        l["segundosModificacionCocina"] = std::max<std::int64_t>(0, reloj - q.getColumn(4).getInt64());
+        l["uds"] = q.getColumn(14).getDouble();
+        l["udsRegalo"] = q.getColumn(15).getDouble();
+        l["precioCompuestoPadre"] = nullptr;
+        l["json"] = "";
+
+        if (pedidos.empty() || pedidos.back().at("idDoc").get<std::int64_t>() != idDoc
+            || pedidos.back().at("impresora").get<std::int64_t>() != impresora) {
+            Json c = pedidoVacio(idDoc, 0, impresora);
+            c["estadoMesa"] = q.getColumn(19).getInt64();
+            c["hora"] = horaTexto(q.getColumn(20).getInt64());
+            c["areaventa"] = q.getColumn(23).getString();
+            c["mesa"] = q.getColumn(22).getString();
+            c["ocupantes"] = q.getColumn(18).getInt64();
+            c["lColumnaPreparacion"] = tresPasos[impresora];
+            c["idMesa"] = q.getColumn(21).getInt64();
+            pedidos.push_back(std::move(c));
+        }
+        if (impresoras.count(kPorPlato)) {
+            const std::int64_t plato = platoDe(l);
+            if (plato > 0) {
+                Json copia = l;
+                copia["idDocHotel"] = 0;
+                if (!porPlato.count(plato))
+                    porPlato.emplace(plato, pedidoVacio(0, plato, kPorPlato));
+                porPlato.at(plato)["comandaList"].push_back(std::move(copia));
+            }
+        }
+        pedidos.back()["comandaList"].push_back(std::move(l));
+    }
+    for (auto &[plato, pedido] : porPlato)
+        pedidos.push_back(std::move(pedido));
+
+    if (!pedidos.empty() && chkSonido && maxSecuencia > ultimo)
+        pedidos.front()["lCambio"] = true;
+    SQLite::Statement visto(m_almacen.db(),
+                            "INSERT INTO sondeos(puesto, secuencia) VALUES(?, (SELECT CAST(valor AS INTEGER) FROM config"
+                            " WHERE clave = 'secuencia')) ON CONFLICT(puesto) DO UPDATE SET secuencia = excluded.secuencia");
+    visto.bind(1, d.puesto);
+    visto.exec();
+    t.commit();
+
+    Json lista = Json::array();
+    for (auto &pedido : pedidos)
+        lista.push_back(std::move(pedido));
+    return lista;
+}
+
+Json Procedimientos::marcar(const Parametros &p)
+{
+    const std::int64_t documento = p.entero("ID_DocHotel");
+    const std::int64_t id = p.entero("id");
+    const double enPreparacion = p.real("udsEnPreparacion");
+    const double preparadas = p.real("udsDestino");
+    SQLite::Statement q(m_almacen.db(),
+                        "SELECT u.uds_total, u.uds_preparadas, l.documento FROM uds_cocina u JOIN lineas l ON l.id = u.linea"
+                        " WHERE u.id = ?");
+    q.bind(1, id);
+    if (!q.executeStep())
+        throw ErrorServicio("La línea de cocina " + std::to_string(id) + " no existe");
+    // By-course cards send no document; any other must name the line's own.
+    if (documento > 0 && q.getColumn(2).getInt64() != documento)
+        throw ErrorServicio("La línea de cocina " + std::to_string(id) + " no es del documento " + std::to_string(documento));
+    const double total = q.getColumn(0).getDouble();
+    const double antes = q.getColumn(1).getDouble();
+    if (enPreparacion < 0 || preparadas < 0 || enPreparacion + preparadas > total + 1e-9)
+        throw ErrorServicio("Las unidades marcadas no cuadran con las " + decimalTexto(total, 0) + " de la línea");
+
+    SQLite::Transaction t(m_almacen.db());
+    SQLite::Statement u(m_almacen.db(),
+                        "UPDATE uds_cocina SET uds_en_preparacion = ?, uds_preparadas = ?,"
+                        " cambio_cocina = CASE WHEN ? = 0 THEN 0 WHEN ? > ? THEN ? ELSE cambio_cocina END WHERE id = ?");
+    u.bind(1, enPreparacion);
+    u.bind(2, preparadas);
+    u.bind(3, preparadas);
+    u.bind(4, preparadas);
+    u.bind(5, antes);
+    u.bind(6, ahora());
+    u.bind(7, id);
+    u.exec();
+    t.commit();
+    return "OK";
+}
+
+} // namespace servicio

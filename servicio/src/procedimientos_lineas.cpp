@@ -1,0 +1,296 @@
+// The lines of the document a device has open.
+#include "procedimientos.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <array>
+#include <sstream>
+
+namespace servicio {
+
+namespace {
+
+struct Articulo
+{
+    std::string nombre;
+    double precio = 0;
+    std::int64_t impresora = 0;
+    std::int64_t platoDefecto = 0;
+    bool soloPeso = false;
+    bool compuesto = false;
+    bool menu = false;
+};
+
+Articulo leerArticulo(SQLite::Database &db, std::int64_t id)
+{
+    SQLite::Statement q(db,
+                        "SELECT nombre, precio, impresora, plato_defecto, solo_peso, compuesto IS NOT NULL,"
+                        " menu IS NOT NULL FROM articulos WHERE id = ?");
+    q.bind(1, id);
+    if (!q.executeStep())
+        throw ErrorServicio("El artículo " + std::to_string(id) + " no existe en la carta");
+    return {q.getColumn(0).getString(), q.getColumn(1).getDouble(),  q.getColumn(2).getInt64(),
+            q.getColumn(3).getInt64(),  q.getColumn(4).getInt() != 0, q.getColumn(5).getInt() != 0,
+            q.getColumn(6).getInt() != 0};
+}
+
+// Units per course from one course number per unit ("1,1,2"): courses 1 to 4.
+std::array<std::int64_t, 4> platosDe(const std::string &lista, double uds)
+{
+    std::array<std::int64_t, 4> platos{};
+    std::stringstream partes(lista);
+    std::string parte;
+    std::int64_t n = 0;
+    while (std::getline(partes, parte, ',')) {
+        if (parte.empty() || parte.find_first_not_of("0123456789") != std::string::npos)
+            throw ErrorServicio("«platos» debe ser una lista de números de plato separados por comas");
+        const std::int64_t plato = std::stoll(parte.substr(0, 6));
+        if (plato < 1 || plato > 4)
+            throw ErrorServicio("Plato " + parte + " fuera de rango (1 a 4)");
+        ++platos[plato - 1];
+        ++n;
+    }
+    if (double(n) > uds + 1e-9)
+        throw ErrorServicio("Hay más platos que unidades en la línea");
+    return platos;
+}
+
+void comprobarCantidades(double uds, double regalo, double precio)
+{
+    if (uds <= 0)
+        throw ErrorServicio("Las unidades deben ser mayores que cero");
+    if (regalo < 0 || regalo > uds)
+        throw ErrorServicio("Las unidades de regalo deben estar entre 0 y las unidades de la línea");
+    if (precio < 0)
+        throw ErrorServicio("El precio no puede ser negativo");
+}
+
+} // namespace
+
+void Procedimientos::tocarLineaCocina(std::int64_t linea)
+{
+    SQLite::Statement l(m_almacen.db(),
+                        "SELECT l.uds, l.impresora, a.solo_peso FROM lineas l JOIN articulos a ON a.id = l.articulo"
+                        " WHERE l.id = ?");
+    l.bind(1, linea);
+    if (!l.executeStep() || l.getColumn(1).getInt64() <= 0)
+        return;
+    // A weighed dish is one plate for the kitchen, whatever it weighs.
+    const double total = l.getColumn(2).getInt() != 0 ? 1.0 : l.getColumn(0).getDouble();
+    const std::int64_t secuencia = m_almacen.siguienteSecuencia();
+    SQLite::Statement q(m_almacen.db(),
+                        "INSERT INTO uds_cocina(linea, uds_total, cambio_camarero, secuencia) VALUES(?, ?, ?, ?)"
+                        " ON CONFLICT(linea) DO UPDATE SET uds_total = excluded.uds_total,"
+                        " uds_preparadas = MIN(uds_preparadas, excluded.uds_total),"
+                        " uds_en_preparacion = MIN(uds_en_preparacion, excluded.uds_total - MIN(uds_preparadas, excluded.uds_total)),"
+                        " cambio_camarero = excluded.cambio_camarero, secuencia = excluded.secuencia");
+    q.bind(1, linea);
+    q.bind(2, total);
+    q.bind(3, ahora());
+    q.bind(4, secuencia);
+    q.exec();
+}
+
+Json Procedimientos::lineasActuales(const Dispositivo &d)
+{
+    const std::int64_t documento = documentoDe(d);
+    SQLite::Statement q(m_almacen.db(),
+                        "SELECT l.id, l.nombre, l.uds, l.uds_regalo, l.plato1, l.plato2, l.plato3, l.plato4,"
+                        " l.precio, a.dec_uds_ventas, l.impresora FROM lineas l JOIN articulos a ON a.id = l.articulo"
+                        " WHERE l.documento = ? ORDER BY l.id");
+    q.bind(1, documento);
+    Json lista = Json::array();
+    while (q.executeStep()) {
+        const double uds = q.getColumn(2).getDouble();
+        const double regalo = q.getColumn(3).getDouble();
+        const double precio = q.getColumn(8).getDouble();
+        Json l;
+        l["morlantID"] = q.getColumn(0).getInt64();
+        l["Nombre"] = q.getColumn(1).getString();
+        l["TipoLinea"] = 1;
+        l["FichaCompuestos"] = false;
+        l["FichaMenu"] = false;
+        l["Uds"] = uds;
+        l["UdsRegalo"] = regalo;
+        l["UdsPlato1"] = q.getColumn(4).getInt64();
+        l["UdsPlato2"] = q.getColumn(5).getInt64();
+        l["UdsPlato3"] = q.getColumn(6).getInt64();
+        l["UdsPlato4"] = q.getColumn(7).getInt64();
+        l["GestionaPlatos"] = q.getColumn(10).getInt64() > 0;
+        l["Importe"] = decimalTexto((uds - regalo) * precio);
+        l["Precio"] = decimalTexto(precio);
+        l["DecUdsVentas"] = q.getColumn(9).getInt64();
+        lista.push_back(std::move(l));
+    }
+    return lista;
+}
+
+Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
+{
+    const std::string accion = p.texto("accion");
+    if (accion != "NUEVO" && accion != "MODIFICAR")
+        throw ErrorServicio("Acción desconocida para una línea: " + accion);
+    const std::int64_t id = p.entero("id_articulo");
+    const std::int64_t documento = documentoDe(d);
+
+    if (accion == "MODIFICAR") {
+        comprobarLinea(documento, id);
+        SQLite::Statement actual(m_almacen.db(), "SELECT uds, uds_regalo, precio FROM lineas WHERE id = ?");
+        actual.bind(1, id);
+        actual.executeStep();
+        const double uds = p.tiene("uds") ? p.real("uds") : actual.getColumn(0).getDouble();
+        const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : actual.getColumn(1).getDouble();
+        const double precio = p.tiene("precio") ? p.real("precio") : actual.getColumn(2).getDouble();
+        comprobarCantidades(uds, regalo, precio);
+        SQLite::Transaction t(m_almacen.db());
+        SQLite::Statement q(m_almacen.db(), "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ? WHERE id = ?");
+        q.bind(1, uds);
+        q.bind(2, regalo);
+        q.bind(3, precio);
+        q.bind(4, id);
+        q.exec();
+        if (p.tiene("platos")) {
+            const auto platos = platosDe(p.texto("platos"), uds);
+            SQLite::Statement pl(m_almacen.db(),
+                                 "UPDATE lineas SET plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ? WHERE id = ?");
+            for (int i = 0; i < 4; ++i)
+                pl.bind(i + 1, platos[std::size_t(i)]);
+            pl.bind(5, id);
+            pl.exec();
+        }
+        tocarLineaCocina(id);
+        t.commit();
+        return "OK";
+    }
+
+    const std::int64_t invitar = p.enteroOpcional("flag_invitar", 0);
+    const std::int64_t plato = p.enteroOpcional("plato_cocina", 0);
+    const Articulo a = leerArticulo(m_almacen.db(), id);
+    if (a.compuesto)
+        throw ErrorServicio("«" + a.nombre + "» es un artículo compuesto: el procedimiento 10 (ficha de compuestos)"
+                            " aún no está disponible en este servicio");
+    if (a.menu)
+        throw ErrorServicio("«" + a.nombre + "» es un menú: el procedimiento 19 (menús) aún no está disponible en este servicio");
+    if (a.soloPeso)
+        throw ErrorServicio("«" + a.nombre + "» se vende al peso: indique la cantidad");
+    if (plato < 0 || plato > 4)
+        throw ErrorServicio("Plato " + std::to_string(plato) + " fuera de rango (0 a 4)");
+
+    SQLite::Transaction t(m_almacen.db());
+    // Another unit of a line not yet sent to the kitchen, at the same price and course, joins it.
+    std::int64_t linea = 0;
+    if (invitar == 0) {
+        SQLite::Statement igual(m_almacen.db(),
+                                "SELECT id, uds, plato1, plato2, plato3, plato4 FROM lineas WHERE documento = ?"
+                                " AND articulo = ? AND enviada = 0 AND uds_regalo = 0 AND precio = ? ORDER BY id DESC");
+        igual.bind(1, documento);
+        igual.bind(2, id);
+        igual.bind(3, a.precio);
+        while (linea == 0 && igual.executeStep()) {
+            const double uds = igual.getColumn(1).getDouble();
+            bool mismoPlato = true;
+            for (int i = 1; i <= 4; ++i) {
+                const double enPlato = double(igual.getColumn(1 + i).getInt64());
+                mismoPlato = mismoPlato && enPlato == (plato == i ? uds : 0.0);
+            }
+            if (mismoPlato)
+                linea = igual.getColumn(0).getInt64();
+        }
+    }
+
+    if (linea != 0) {
+        SQLite::Statement mas(m_almacen.db(),
+                              "UPDATE lineas SET uds = uds + 1, plato1 = plato1 + (? = 1), plato2 = plato2 + (? = 2),"
+                              " plato3 = plato3 + (? = 3), plato4 = plato4 + (? = 4) WHERE id = ?");
+        for (int i = 1; i <= 4; ++i)
+            mas.bind(i, plato);
+        mas.bind(5, linea);
+        mas.exec();
+    } else {
+        SQLite::Statement nueva(m_almacen.db(),
+                                "INSERT INTO lineas(documento, articulo, nombre, uds, uds_regalo, precio, plato1, plato2,"
+                                " plato3, plato4, impresora) VALUES(?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)");
+        nueva.bind(1, documento);
+        nueva.bind(2, id);
+        nueva.bind(3, a.nombre);
+        nueva.bind(4, invitar != 0 ? 1.0 : 0.0);
+        nueva.bind(5, a.precio);
+        for (int i = 1; i <= 4; ++i)
+            nueva.bind(5 + i, plato == i ? 1 : 0);
+        nueva.bind(10, a.impresora);
+        nueva.exec();
+        linea = m_almacen.db().getLastInsertRowid();
+    }
+    tocarLineaCocina(linea);
+    t.commit();
+    return "OK";
+}
+
+Json Procedimientos::articuloPorPeso(const Dispositivo &d, const Parametros &p)
+{
+    const std::int64_t id = p.entero("id_articulo");
+    const double uds = p.real("uds");
+    const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : 0.0;
+    const std::int64_t documento = documentoDe(d);
+    const Articulo a = leerArticulo(m_almacen.db(), id);
+    const double precio = p.tiene("precio") ? p.real("precio") : a.precio;
+    comprobarCantidades(uds, regalo, precio);
+    std::array<std::int64_t, 4> platos{};
+    if (p.tiene("platos"))
+        platos = platosDe(p.texto("platos"), uds < 1 ? 1 : uds);
+    else if (a.platoDefecto >= 1 && a.platoDefecto <= 4)
+        platos[std::size_t(a.platoDefecto - 1)] = 1;
+
+    SQLite::Transaction t(m_almacen.db());
+    SQLite::Statement nueva(m_almacen.db(),
+                            "INSERT INTO lineas(documento, articulo, nombre, uds, uds_regalo, precio, plato1, plato2,"
+                            " plato3, plato4, impresora) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    nueva.bind(1, documento);
+    nueva.bind(2, id);
+    nueva.bind(3, a.nombre);
+    nueva.bind(4, uds);
+    nueva.bind(5, regalo);
+    nueva.bind(6, precio);
+    for (int i = 0; i < 4; ++i)
+        nueva.bind(7 + i, platos[std::size_t(i)]);
+    nueva.bind(11, a.impresora);
+    nueva.exec();
+    tocarLineaCocina(m_almacen.db().getLastInsertRowid());
+    t.commit();
+    return "OK";
+}
+
+Json Procedimientos::borrarLinea(const Dispositivo &d, const Parametros &p)
+{
+    const std::int64_t id = p.entero("id_articulo");
+    const std::int64_t documento = documentoDe(d);
+    comprobarLinea(documento, id);
+    SQLite::Transaction t(m_almacen.db());
+    m_almacen.siguienteSecuencia();
+    SQLite::Statement q(m_almacen.db(), "DELETE FROM lineas WHERE id = ?");
+    q.bind(1, id);
+    q.exec();
+    t.commit();
+    return "OK";
+}
+
+Json Procedimientos::renombrarLinea(const Dispositivo &d, const Parametros &p)
+{
+    const std::int64_t id = p.entero("id_articulo");
+    const std::string nombre = p.texto("nombre");
+    if (nombre.empty())
+        throw ErrorServicio("El nombre de la línea no puede quedar vacío");
+    const std::int64_t documento = documentoDe(d);
+    comprobarLinea(documento, id);
+    SQLite::Transaction t(m_almacen.db());
+    SQLite::Statement q(m_almacen.db(), "UPDATE lineas SET nombre = ? WHERE id = ?");
+    q.bind(1, nombre.substr(0, 200));
+    q.bind(2, id);
+    q.exec();
+    tocarLineaCocina(id);
+    t.commit();
+    return "OK";
+}
+
+} // namespace servicio

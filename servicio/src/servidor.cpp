@@ -1,0 +1,255 @@
+#include "servidor.h"
+
+#include "cuerpo_post.h"
+
+#include <httplib.h>
+
+#include <regex>
+
+namespace servicio {
+
+namespace {
+
+constexpr const char *kBase = "/WcfServiceLibraryMorlant/";
+constexpr const char *kTipoJson = "application/json; charset=utf-8";
+constexpr int kRetrasoMaximoMs = 120'000;
+
+std::multimap<std::string, std::string> parametrosDe(const httplib::Request &req)
+{
+    return {req.params.begin(), req.params.end()};
+}
+
+// The sign-in code is a secret: it never goes into the log.
+std::string sinClave(std::string texto)
+{
+    static const std::regex psw("(^|[?&])psw=[^&]*");
+    return std::regex_replace(texto, psw, "$1psw=****");
+}
+
+std::string queryDe(const httplib::Request &req)
+{
+    const auto pos = req.target.find('?');
+    return pos == std::string::npos ? std::string() : req.target.substr(pos + 1);
+}
+
+void responderJson(httplib::Response &res, const Json &cuerpo, int estado = 200)
+{
+    res.status = estado;
+    res.set_content(cuerpo.dump(), kTipoJson);
+}
+
+void responderError(httplib::Response &res, const std::string &mensaje, int estado = 200)
+{
+    Json e;
+    e["error"] = mensaje;
+    responderJson(res, e, estado);
+}
+
+bool esLocal(const std::string &direccion)
+{
+    return direccion == "127.0.0.1" || direccion == "::1" || direccion.rfind("127.", 0) == 0
+           || direccion == "::ffff:127.0.0.1";
+}
+
+} // namespace
+
+Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
+    : m_procedimientos(almacen)
+    , m_http(std::make_unique<httplib::Server>())
+    , m_controlDeFallos(controlDeFallos)
+{
+    m_http->set_payload_max_length(kCuerpoMaximo);
+    m_http->set_read_timeout(5, 0);
+    m_http->set_write_timeout(5, 0);
+    m_http->set_keep_alive_max_count(20);
+    m_http->set_keep_alive_timeout(5);
+    m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), req.body, res.status});
+    });
+    m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+        std::string que = "desconocido";
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception &e) {
+            que = e.what();
+        } catch (...) {
+        }
+        responderError(res, "Error interno del servicio: " + que, 500);
+    });
+    rutas();
+}
+
+Servidor::~Servidor()
+{
+    parar();
+}
+
+int Servidor::enlazar(const std::string &direccion, int puerto)
+{
+    if (puerto == 0)
+        return m_http->bind_to_any_port(direccion);
+    return m_http->bind_to_port(direccion, puerto) ? puerto : -1;
+}
+
+void Servidor::atender()
+{
+    m_http->listen_after_bind();
+}
+
+void Servidor::atenderEnHilo()
+{
+    m_hilo = std::thread([this] { m_http->listen_after_bind(); });
+    for (int i = 0; i < 5000 && !m_http->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Servidor::parar()
+{
+    m_http->stop();
+    if (m_hilo.joinable())
+        m_hilo.join();
+}
+
+std::vector<EntradaRegistro> Servidor::registro() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_registro;
+}
+
+void Servidor::limpiarRegistro()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_registro.clear();
+}
+
+void Servidor::inyectarFallo(const std::string &procedimiento, Fallo fallo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fallos[procedimiento] = std::move(fallo);
+}
+
+void Servidor::quitarFallos()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fallos.clear();
+}
+
+bool Servidor::aplicarFallo(const std::string &clave, void *respuesta)
+{
+    auto &res = *static_cast<httplib::Response *>(respuesta);
+    Fallo fallo;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_fallos.find(clave);
+        if (it == m_fallos.end())
+            return false;
+        fallo = it->second;
+    }
+    switch (fallo.tipo) {
+    case Fallo::Tipo::retraso:
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(fallo.retrasoMs, 0, kRetrasoMaximoMs)));
+        return false;
+    case Fallo::Tipo::estado:
+        res.status = fallo.estado;
+        res.set_content("<html><head><title>Error</title></head><BODY><h1>Error " + std::to_string(fallo.estado)
+                            + "</h1><p>" + (fallo.texto.empty() ? "Fallo inyectado" : fallo.texto) + "</p></BODY></html>",
+                        "text/html");
+        return true;
+    case Fallo::Tipo::texto:
+        res.set_content(fallo.texto, "text/plain; charset=utf-8");
+        return true;
+    case Fallo::Tipo::error:
+    case Fallo::Tipo::info: {
+        Json j;
+        j[fallo.tipo == Fallo::Tipo::error ? "error" : "info"] = fallo.texto;
+        responderJson(res, j);
+        return true;
+    }
+    case Fallo::Tipo::cortar:
+        // Headers promise a body that never comes: the client sees the connection drop.
+        res.set_content_provider(
+            64, "application/json", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
+        return true;
+    }
+    return false;
+}
+
+void Servidor::rutas()
+{
+    const std::string base = kBase;
+    m_http->Get(base + "Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
+        if (aplicarFallo("prcs=" + req.get_param_value("prcs"), &res))
+            return;
+        try {
+            const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
+            responderJson(res, m_procedimientos.camarero(d, Parametros(parametrosDe(req))));
+        } catch (const ErrorServicio &e) {
+            responderError(res, e.what());
+        }
+    });
+    m_http->Get(base + "ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
+        if (aplicarFallo("accion=" + req.get_param_value("accion"), &res))
+            return;
+        try {
+            const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
+            responderJson(res, m_procedimientos.cocina(d, Parametros(parametrosDe(req))));
+        } catch (const ErrorServicio &e) {
+            responderError(res, e.what());
+        }
+    });
+    m_http->Post(base + "QuorvelPost", [this](const httplib::Request &req, httplib::Response &res) {
+        std::string porQue;
+        const auto cuerpo = leerCuerpoPost(req.body, &porQue);
+        if (!cuerpo) {
+            responderError(res, "Cuerpo de la petición no válido: " + porQue);
+            return;
+        }
+        if (aplicarFallo("post=" + std::to_string(cuerpo->prcs), &res))
+            return;
+        try {
+            responderJson(res, m_procedimientos.enviado(*cuerpo));
+        } catch (const ErrorServicio &e) {
+            responderError(res, e.what());
+        }
+    });
+    if (!m_controlDeFallos)
+        return;
+    // Only for tests and demos, and only from this machine.
+    m_http->Post("/_pruebas/fallo", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!esLocal(req.remote_addr)) {
+            res.status = 403;
+            return;
+        }
+        static const std::map<std::string, Fallo::Tipo> tipos{
+            {"retraso", Fallo::Tipo::retraso}, {"estado", Fallo::Tipo::estado}, {"texto", Fallo::Tipo::texto},
+            {"error", Fallo::Tipo::error},     {"info", Fallo::Tipo::info},     {"cortar", Fallo::Tipo::cortar}};
+        const auto tipo = tipos.find(req.get_param_value("tipo"));
+        if (!req.has_param("procedimiento") || tipo == tipos.end()) {
+            responderError(res, "Indique procedimiento y tipo (retraso, estado, texto, error, info, cortar)", 400);
+            return;
+        }
+        Fallo f;
+        f.tipo = tipo->second;
+        f.texto = req.get_param_value("texto");
+        try {
+            f.retrasoMs = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
+            f.estado = req.has_param("estado") ? std::stoi(req.get_param_value("estado")) : 500;
+        } catch (const std::exception &) {
+            responderError(res, "«ms» y «estado» deben ser enteros", 400);
+            return;
+        }
+        inyectarFallo(req.get_param_value("procedimiento"), f);
+        responderJson(res, "OK");
+    });
+    m_http->Delete("/_pruebas/fallo", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!esLocal(req.remote_addr)) {
+            res.status = 403;
+            return;
+        }
+        quitarFallos();
+        responderJson(res, "OK");
+    });
+}
+
+} // namespace servicio
