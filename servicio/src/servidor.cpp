@@ -61,8 +61,8 @@ Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
     m_http->set_payload_max_length(kCuerpoMaximo);
     m_http->set_read_timeout(5, 0);
     m_http->set_write_timeout(5, 0);
-    m_http->set_keep_alive_max_count(20);
-    m_http->set_keep_alive_timeout(5);
+    // Clients open a connection per request; holding it would only tie up a thread.
+    m_http->set_keep_alive_max_count(1);
     m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), req.body, res.status});

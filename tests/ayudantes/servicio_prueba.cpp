@@ -1,0 +1,56 @@
+#include "servicio_prueba.h"
+
+#include "app_controler.h"
+
+#include <fstream>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+nlohmann::json semillaDemo()
+{
+    std::ifstream fichero(COMANDAS_SEMILLA_DEMO);
+    return nlohmann::json::parse(fichero);
+}
+
+} // namespace
+
+ServicioPrueba::ServicioPrueba()
+{
+    arrancar(0);
+    entorno.guardarAjustes({{"url_server", "127.0.0.1"},
+                            {"puerto", QString::number(m_puerto)},
+                            {"puesto_cam", "89"},
+                            {"puesto", "85"},
+                            {"cocina_cam", "86"}});
+    QCoro::waitFor(GBL::initPrefs());
+}
+
+ServicioPrueba::~ServicioPrueba()
+{
+    m_servidor->parar();
+}
+
+void ServicioPrueba::arrancar(int puerto)
+{
+    m_almacen = std::make_unique<servicio::Almacen>(m_dir.filePath(QStringLiteral("servicio.sqlite")).toStdString(),
+                                                    semillaDemo());
+    m_servidor = std::make_unique<servicio::Servidor>(*m_almacen);
+    m_puerto = m_servidor->enlazar("127.0.0.1", puerto);
+    m_servidor->atenderEnHilo();
+}
+
+void ServicioPrueba::reiniciar()
+{
+    m_servidor->parar();
+    m_servidor.reset();
+    m_almacen.reset();
+    arrancar(m_puerto);
+}
+
+void ServicioPrueba::comoDispositivo(const QString &puestoCam, const QString &idMovil)
+{
+    GBL::puestoCam = puestoCam;
+    GBL::idMovil = idMovil;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "almacen.h"
+#include "entorno_pruebas.h"
+#include "guiones.h"
+#include "servidor.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The reference service in this process on a free loopback port with a fresh
+// database seeded with the demo restaurant, and the client configured against it.
+class ServicioPrueba
+{
+public:
+    ServicioPrueba();
+    ~ServicioPrueba();
+
+    // Stops the service and starts it again on the same database file and port.
+    void reiniciar();
+    // Acts as another device: another waiter station and device id.
+    void comoDispositivo(const QString &puestoCam, const QString &idMovil);
+
+    servicio::Servidor &servidor() { return *m_servidor; }
+    servicio::Almacen &almacen() { return *m_almacen; }
+    int puerto() const { return m_puerto; }
+
+    EntornoPruebas entorno;
+    DialogosGuion dialogos;
+    PlataformaGuion plataforma;
+
+private:
+    void arrancar(int puerto);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<servicio::Almacen> m_almacen;
+    std::unique_ptr<servicio::Servidor> m_servidor;
+    int m_puerto = 0;
+};

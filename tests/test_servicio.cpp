@@ -1,0 +1,419 @@
+#include "app_controler.h"
+#include "numero_texto.h"
+#include "servicio_prueba.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <httplib.h>
+
+#include <QTest>
+#include <QCoro/QCoroTask>
+
+namespace {
+
+template<class T>
+T esperar(QCoro::Task<T> &&tarea)
+{
+    return QCoro::waitFor(std::move(tarea));
+}
+
+bool ok(QCoro::Task<bool> &&tarea)
+{
+    return esperar(std::move(tarea));
+}
+
+const DRowArticuloCarta *articulo(const QString &nombre)
+{
+    for (const auto &g : GBL::lstCarta)
+        for (const auto &a : g.articulos)
+            if (a.nombre == nombre)
+                return &a;
+    return nullptr;
+}
+
+const DRowArticuloCarta *primerArticulo(bool (*cumple)(const DRowArticuloCarta &))
+{
+    for (const auto &g : GBL::lstCarta)
+        for (const auto &a : g.articulos)
+            if (cumple(a))
+                return &a;
+    return nullptr;
+}
+
+// What the database holds that a refused request must not have changed.
+std::string huella(servicio::Almacen &almacen)
+{
+    std::lock_guard<std::mutex> lock(almacen.cerrojo());
+    SQLite::Statement q(almacen.db(),
+                        "SELECT (SELECT COUNT(*) FROM documentos) || '/' || (SELECT COUNT(*) FROM lineas) || '/' ||"
+                        " (SELECT COALESCE(SUM(uds), 0) FROM lineas) || '/' || (SELECT COUNT(*) FROM sesiones) || '/' ||"
+                        " (SELECT group_concat(descripcion, '|') FROM mesas) || '/' ||"
+                        " (SELECT COALESCE(SUM(uds_preparadas + uds_en_preparacion), 0) FROM uds_cocina)");
+    q.executeStep();
+    return q.getColumn(0).getString();
+}
+
+QString urlMarca(const DRowComanda &pedido, const DRowComandaList &linea, double enPreparacion, double preparadas)
+{
+    return GBL::urlWCF + QStringLiteral("ZelmoraVextra?x=") + GBL::puesto + QStringLiteral("&uuid=") + GBL::idMovil
+           + QStringLiteral("&accion=actualizar_comanda&ID_DocHotel=") + QString::number(pedido.idDoc)
+           + QStringLiteral("&id=") + linea.idUdsDestino + QStringLiteral("&udsEnPreparacion=")
+           + textoNumero(enPreparacion) + QStringLiteral("&udsDestino=") + textoNumero(preparadas)
+           + QStringLiteral("&json=");
+}
+
+const DRowComanda *pedidoDeMesa(const QString &mesa)
+{
+    for (const auto &c : GBL::lstZelmora)
+        if (c.mesa == mesa && c.impresora != 9999)
+            return &c;
+    return nullptr;
+}
+
+// Opens the first table of the first area and returns its name.
+QString abrirPrimeraMesa(int indice = 0)
+{
+    GBL::rowAV = GBL::lstAV.first();
+    const DRowMesa mesa = GBL::lstMesas.at(indice);
+    if (!ok(GBL::oCn->openMesaAndDoc(mesa.idMesa, 2)))
+        return {};
+    return mesa.mesa;
+}
+
+} // namespace
+
+class TestServicio final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cadaRespuestaSeLee();
+    void caminoDeUnaLinea();
+    void marcaEnDosPasos();
+    void dosDispositivosNoSeMezclan();
+    void losDatosSobrevivenAlReinicio();
+    void peticionesMalas_data();
+    void peticionesMalas();
+    void textosLleganEnteros();
+    void fallosInyectados();
+    void registroSinClaves();
+
+private:
+    void cargarSala();
+
+    std::unique_ptr<ServicioPrueba> s;
+};
+
+void TestServicio::init()
+{
+    s = std::make_unique<ServicioPrueba>();
+}
+
+void TestServicio::cleanup()
+{
+    s.reset();
+}
+
+void TestServicio::cargarSala()
+{
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+    QCOMPARE(GBL::lstAV.size(), 3);
+    GBL::rowAV = GBL::lstAV.first();
+    QVERIFY(ok(GBL::oCn->getCarta()));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+}
+
+void TestServicio::cadaRespuestaSeLee()
+{
+    QVERIFY(ok(GBL::oCn->getVersionDatos()));
+    QCOMPARE(GBL::versionDatos, QStringLiteral("17"));
+    QVERIFY(GBL::pedirUsuario);
+    QVERIFY(ok(GBL::oCn->cambiarDeUsuario(QStringLiteral("1234"))));
+    QCOMPARE(GBL::nombreUsuario, QStringLiteral("Marta"));
+    QVERIFY(ok(GBL::oCn->reloadConfig()));
+    cargarSala();
+    QVERIFY(GBL::lstCarta.size() >= 6);
+    qsizetype articulos = 0;
+    for (const auto &g : GBL::lstCarta)
+        articulos += g.articulos.size();
+    QVERIFY(articulos >= 60);
+    QVERIFY(GBL::lstMesas.size() >= 10);
+    QVERIFY(GBL::lstDocs.isEmpty());
+
+    abrirPrimeraMesa();
+    const DRowArticuloCarta *simple =
+        primerArticulo([](const DRowArticuloCarta &a) { return !a.esCompuesto && !a.esMenu && !a.soloPeso && a.platoDefecto > 0; });
+    const DRowArticuloCarta *peso = primerArticulo([](const DRowArticuloCarta &a) { return a.soloPeso; });
+    const DRowArticuloCarta *compuesto = primerArticulo([](const DRowArticuloCarta &a) { return a.esCompuesto; });
+    QVERIFY(simple && peso && compuesto);
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(simple->idArticulo, simple->platoDefecto)));
+    QVERIFY(ok(GBL::oCn->updArtCalculadora(QStringLiteral("&prcs=8&id_articulo=%1&uds=1.25").arg(peso->idArticulo))));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.size(), 2);
+    const qint64 linea = GBL::lstDocActual.first().morlantID;
+    QVERIFY(ok(GBL::oCn->updArtCalculadora(
+        QStringLiteral("&prcs=7&accion=MODIFICAR&id_articulo=%1&uds=3.0&uds_reg=1.0&precio=2.5&platos=1,1,2").arg(linea))));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.first().uds, 3.0);
+    QCOMPARE(GBL::lstDocActual.first().udsPlato1, 2);
+    QCOMPARE(GBL::lstDocActual.first().importe, 5.0);
+    QCOMPARE(GBL::lstDocActual.at(1).uds, 1.25);
+    esperar(GBL::oCn->gestionaSoloFijos(compuesto->idArticulo));
+    QVERIFY(ok(GBL::oCn->imprimirComanda()));
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(QStringLiteral("Sin sal"), true)));
+    esperar(GBL::oCn->describirMesa(QStringLiteral("Cumpleaños")));
+    esperar(GBL::oCn->cambiarComensales(5));
+    esperar(GBL::oCn->cambiarNombreArt(linea, QStringLiteral("Croquetas (sin gluten)")));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    QCOMPARE(GBL::lstDocs.size(), 1);
+    QCOMPARE(GBL::lstMesas.first().comensales, 5);
+    QCOMPARE(GBL::lstMesas.first().estadoMesa, 1);
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    QVERIFY(!GBL::lstZelmora.isEmpty());
+    QVERIFY(ok(GBL::oCn->getComanda(true, false, 3)));
+    QVERIFY(ok(GBL::oCn->borrarArticulo(linea)));
+    QVERIFY(ok(GBL::oCn->anularDocumento()));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    QVERIFY(GBL::lstDocs.isEmpty());
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicio::caminoDeUnaLinea()
+{
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    const DRowArticuloCarta *croquetas = articulo(QStringLiteral("Croquetas de jamón"));
+    QVERIFY(croquetas);
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(croquetas->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(croquetas->idArticulo, 1)));
+    esperar(GBL::oCn->closeDoc());
+
+    // The kitchen's next poll has it, and the first order rings the bell once.
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    const DRowComanda *pedido = pedidoDeMesa(mesa);
+    QVERIFY(pedido);
+    QVERIFY(GBL::lstZelmora.first().cambio);
+    QVERIFY(pedido->columnaPreparacion);
+    const DRowComandaList linea = pedido->lstPlatos.first();
+    QCOMPARE(linea.udsTotal, 2.0);
+    QCOMPARE(linea.udsPlato1, 2.0);
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    QVERIFY(!GBL::lstZelmora.first().cambio);
+
+    // pending -> in preparation -> prepared, one unit, absolute counts.
+    const DRowComanda p = *pedidoDeMesa(mesa);
+    QVERIFY(esperar(ConexionWCF::updateComanda(urlMarca(p, linea, 1.0, 0.0))));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.first().udsEnPreparacion, 1.0);
+    QVERIFY(esperar(ConexionWCF::updateComanda(urlMarca(p, linea, 0.0, 1.0))));
+
+    // The waiters' pick-up view sees it prepared.
+    QVERIFY(ok(GBL::oCn->getComanda(false, false, 3)));
+    const DRowComandaList lista = pedidoDeMesa(mesa)->lstPlatos.first();
+    QCOMPARE(lista.udsPreparadas, 1.0);
+    QCOMPARE(lista.udsEnPreparacion, 0.0);
+    QVERIFY(lista.segundosModificacionCamarero > 0);
+    // Only what is still pending, when asked so.
+    QVERIFY(esperar(ConexionWCF::updateComanda(urlMarca(p, linea, 0.0, 2.0))));
+    QVERIFY(ok(GBL::oCn->getComanda(true, false)));
+    QVERIFY(!pedidoDeMesa(mesa));
+}
+
+void TestServicio::marcaEnDosPasos()
+{
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa(1);
+    const DRowArticuloCarta *frio =
+        primerArticulo([](const DRowArticuloCarta &a) { return !a.esCompuesto && !a.esMenu && !a.soloPeso && a.platoDefecto == 1; });
+    QVERIFY(frio);
+    // Whichever printer it goes to, an order may mark straight to prepared.
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(frio->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComanda p = *pedidoDeMesa(mesa);
+    QVERIFY(esperar(ConexionWCF::updateComanda(urlMarca(p, p.lstPlatos.first(), 0.0, 1.0))));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.first().udsPreparadas, 1.0);
+    // A mark beyond the line's units is refused and changes nothing.
+    QVERIFY(esperar(ConexionWCF::updateComanda(urlMarca(p, p.lstPlatos.first(), 1.0, 1.0))));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.first().udsEnPreparacion, 0.0);
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.first().udsPreparadas, 1.0);
+}
+
+void TestServicio::dosDispositivosNoSeMezclan()
+{
+    cargarSala();
+    s->comoDispositivo(QStringLiteral("89"), QStringLiteral("dispositivo-a"));
+    abrirPrimeraMesa(0);
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    s->comoDispositivo(QStringLiteral("90"), QStringLiteral("dispositivo-b"));
+    abrirPrimeraMesa(1);
+    const DRowArticuloCarta *otro =
+        primerArticulo([](const DRowArticuloCarta &a) { return !a.esCompuesto && !a.esMenu && !a.soloPeso && a.nombre != QStringLiteral("Croquetas de jamón"); });
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(otro->idArticulo, 0)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().nombre, otro->nombre);
+    s->comoDispositivo(QStringLiteral("89"), QStringLiteral("dispositivo-a"));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().nombre, QStringLiteral("Croquetas de jamón"));
+}
+
+void TestServicio::losDatosSobrevivenAlReinicio()
+{
+    cargarSala();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    esperar(GBL::oCn->describirMesa(QStringLiteral("Reservada Sr. Pérez")));
+    const std::string antes = huella(s->almacen());
+    s->reiniciar();
+    QCOMPARE(huella(s->almacen()), antes);
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    QCOMPARE(GBL::lstMesas.first().descripcion, QStringLiteral("Reservada Sr. Pérez"));
+}
+
+void TestServicio::peticionesMalas_data()
+{
+    QTest::addColumn<QByteArray>("metodo");
+    QTest::addColumn<QByteArray>("ruta");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QString>("error");
+    const QByteArray q = "/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=dispositivo-a";
+    QTest::newRow("procedimiento desconocido") << QByteArray("GET") << q + "&prcs=99" << QByteArray() << 200
+                                               << "Procedimiento desconocido: 99";
+    QTest::newRow("sin procedimiento") << QByteArray("GET") << q << QByteArray() << 200 << "Falta el parámetro «prcs»";
+    QTest::newRow("sin puesto") << QByteArray("GET") << QByteArray("/WcfServiceLibraryMorlant/Quorvel?prcs=0")
+                                << QByteArray() << 200 << "Falta el número de puesto («x»)";
+    QTest::newRow("falta la mesa") << QByteArray("GET") << q + "&prcs=2&av=1" << QByteArray() << 200
+                                   << "Falta el parámetro «id_mesa»";
+    QTest::newRow("mesa mal escrita") << QByteArray("GET") << q + "&prcs=2&av=1&id_mesa=1%3B%20DROP%20TABLE%20lineas"
+                                      << QByteArray() << 200 << "El parámetro «id_mesa» debe ser un número entero";
+    QTest::newRow("mesa desconocida") << QByteArray("GET") << q + "&prcs=2&av=1&id_mesa=999999" << QByteArray() << 200
+                                      << "La mesa 999999 no existe";
+    QTest::newRow("sin documento abierto") << QByteArray("GET")
+                                           << QByteArray("/WcfServiceLibraryMorlant/Quorvel?x=91&uuid=nuevo&prcs=6")
+                                           << QByteArray() << 200 << "Este dispositivo no tiene ningún documento abierto";
+    QTest::newRow("línea ajena") << QByteArray("GET") << q + "&prcs=9&id_articulo=999999" << QByteArray() << 200
+                                 << "La línea 999999 no está en el documento abierto";
+    QTest::newRow("unidades negativas") << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&uds=-2"
+                                        << QByteArray() << 200 << "";
+    QTest::newRow("puesto de cocina desconocido")
+        << QByteArray("GET") << QByteArray("/WcfServiceLibraryMorlant/ZelmoraVextra?x=12&accion=GetComandaVextra")
+        << QByteArray() << 200 << "El puesto de cocina 12 no está configurado";
+    QTest::newRow("marca de línea desconocida")
+        << QByteArray("GET")
+        << QByteArray("/WcfServiceLibraryMorlant/ZelmoraVextra?x=85&accion=actualizar_comanda&ID_DocHotel=1&id=999"
+                      "&udsEnPreparacion=1.0&udsDestino=0.0&json=")
+        << QByteArray() << 200 << "La línea de cocina 999 no existe";
+    QTest::newRow("ruta desconocida") << QByteArray("GET") << QByteArray("/otra/cosa") << QByteArray() << 404 << "";
+    QTest::newRow("cuerpo mal formado") << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
+                                        << QByteArray("{x: 89, prcs: 11}") << 200 << "Cuerpo de la petición no válido: ";
+    QTest::newRow("procedimiento aún no disponible")
+        << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
+        << QByteArray("{x: 89, idArticulo: 1, av: 0, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 13, accion: '', "
+                      "modo: '', json: '', jsonDivDoc: '', jsonCheckOut: '{\"a\": 1}'}")
+        << 200 << "El procedimiento 13 (facturar) aún no está disponible en este servicio";
+    QTest::newRow("cuerpo enorme") << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
+                                   << QByteArray(2 * 1024 * 1024, 'x') << 413 << "";
+    QTest::newRow("url enorme") << QByteArray("GET") << q + "&prcs=28&nombre=" + QByteArray(20000, 'a') << QByteArray()
+                                << 414 << "";
+}
+
+void TestServicio::peticionesMalas()
+{
+    QFETCH(QByteArray, metodo);
+    QFETCH(QByteArray, ruta);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(int, estado);
+    QFETCH(QString, error);
+    // A device with a document and a line, so that a wrong request has something to spoil.
+    cargarSala();
+    s->comoDispositivo(QStringLiteral("89"), QStringLiteral("dispositivo-a"));
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    const std::string antes = huella(s->almacen());
+
+    httplib::Client cliente("127.0.0.1", s->puerto());
+    cliente.set_read_timeout(10, 0);
+    const auto r = metodo == "GET" ? cliente.Get(ruta.toStdString())
+                                   : cliente.Post(ruta.toStdString(), cuerpo.toStdString(), "text/plain");
+    QVERIFY(r);
+    QCOMPARE(r->status, estado);
+    if (estado == 200) {
+        const auto j = nlohmann::json::parse(r->body);
+        QVERIFY2(j.is_object() && j.contains("error"), r->body.c_str());
+        const QString texto = QString::fromStdString(j.at("error").get<std::string>());
+        QVERIFY(!texto.isEmpty());
+        QVERIFY2(texto.startsWith(error), qPrintable(texto));
+    }
+    QCOMPARE(huella(s->almacen()), antes);
+}
+
+void TestServicio::textosLleganEnteros()
+{
+    cargarSala();
+    abrirPrimeraMesa();
+    const QString raro = QStringLiteral("Mesa #5 & 'terraza' \"norte\", 100% {ñ}");
+    esperar(GBL::oCn->describirMesa(raro));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    esperar(GBL::oCn->cambiarNombreArt(GBL::lstDocActual.first().morlantID, raro));
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(raro, false)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.first().nombre, raro);
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    QCOMPARE(GBL::lstMesas.first().descripcion, raro);
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    SQLite::Statement q(s->almacen().db(), "SELECT texto FROM comentarios");
+    QVERIFY(q.executeStep());
+    QCOMPARE(QString::fromStdString(q.getColumn(0).getString()), raro);
+}
+
+void TestServicio::fallosInyectados()
+{
+    servicio::Fallo error500;
+    error500.estado = 500;
+    s->servidor().inyectarFallo("prcs=0", error500);
+    GBL::lstAV = {DRowAreaVenta{}};
+    QVERIFY(!ok(GBL::oCn->getAreasventa()));
+    QVERIFY(GBL::lstAV.isEmpty());
+    QVERIFY(s->dialogos.vistos.last().texto.startsWith(QStringLiteral("el servicio contestó con el estado 500")));
+
+    servicio::Fallo aviso;
+    aviso.tipo = servicio::Fallo::Tipo::info;
+    aviso.texto = "Cocina cerrada a las 23:00";
+    s->servidor().inyectarFallo("accion=GetComandaVextra", aviso);
+    QVERIFY(!ok(GBL::oCn->getComanda(false, false)));
+    QCOMPARE(s->dialogos.vistos.last().texto, QStringLiteral("Cocina cerrada a las 23:00"));
+    QCOMPARE(s->dialogos.vistos.last().fondo, QColor::fromRgba(0xFF81C784));
+
+    servicio::Fallo corte;
+    corte.tipo = servicio::Fallo::Tipo::cortar;
+    s->servidor().inyectarFallo("prcs=23", corte);
+    QVERIFY(!ok(GBL::oCn->getVersionDatos()));
+    QVERIFY(s->dialogos.vistos.last().texto.contains(QStringLiteral("Proceso: getVersionDatos")));
+
+    s->servidor().quitarFallos();
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+}
+
+void TestServicio::registroSinClaves()
+{
+    s->servidor().limpiarRegistro();
+    QVERIFY(ok(GBL::oCn->cambiarDeUsuario(QStringLiteral("5678"))));
+    const auto registro = s->servidor().registro();
+    QCOMPARE(registro.size(), std::size_t(1));
+    QCOMPARE(registro.front().metodo, std::string("GET"));
+    QCOMPARE(registro.front().ruta, std::string("/WcfServiceLibraryMorlant/Quorvel"));
+    QVERIFY(registro.front().query.find("psw=****") != std::string::npos);
+    QVERIFY(registro.front().query.find("5678") == std::string::npos);
+    QCOMPARE(registro.front().estado, 200);
+}
+
+QTEST_GUILESS_MAIN(TestServicio)
+#include "test_servicio.moc"
