@@ -46,21 +46,40 @@ demo() {
   local datos="${XDG_DATA_HOME:-$HOME/.local/share}/comandas-demo"
   local ajustes="$datos/ajustes.ini"
   mkdir -p "$datos"
+
+  # The reference service on a free loopback port, with the demo restaurant.
+  local salida="$datos/servicio.txt"
+  ./build-demo/servicio/comandas-servicio --puerto 0 --base-datos "$datos/demo.sqlite" \
+      --semilla servicio/datos/demo.json --permitir-fallos > "$salida" 2> "$datos/servicio.log" &
+  SERVICIO_PID=$!
+  trap 'kill "$SERVICIO_PID" 2>/dev/null; wait "$SERVICIO_PID" 2>/dev/null' EXIT
+  local direccion=""
+  for _ in $(seq 1 100); do
+    direccion=$(head -n 1 "$salida" 2>/dev/null || true)
+    [ -n "$direccion" ] && break
+    kill -0 "$SERVICIO_PID" 2>/dev/null || { cat "$datos/servicio.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$direccion" ] || { echo "El servicio no arrancó; vea $datos/servicio.log" >&2; exit 1; }
+  local puerto="${direccion##*:}"
+
   # The demo has its own settings file: the user's real settings are never touched.
-  if [ ! -f "$ajustes" ]; then
-    cat > "$ajustes" <<INI
+  local id=""
+  [ -f "$ajustes" ] && id=$(grep -E '^idMovil=' "$ajustes" || true)
+  cat > "$ajustes" <<INI
 [General]
 url_server=127.0.0.1
-puerto=8000
+puerto=$puerto
 puesto=85
-cocina_cam=85
+cocina_cam=86
 puesto_cam=89
 columnas=3
 tiempo=60
+$id
 INI
-  fi
+  echo ">> Servicio de demostración en $direccion (datos en $datos)"
   echo ">> Ajustes de la demostración: $ajustes"
-  exec ./build-demo/src/comandas --ajustes "$ajustes"
+  ./build-demo/src/comandas --ajustes "$ajustes"
 }
 
 pruebas() {

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace servicio {
@@ -70,10 +71,115 @@ Almacen::Almacen(const std::string &fichero, const json &semilla)
     m_db.exec("PRAGMA foreign_keys=ON");
     m_db.setBusyTimeout(5000);
     crearEsquema();
-    SQLite::Statement sembrada(m_db, "SELECT COUNT(*) FROM areas");
-    sembrada.executeStep();
-    if (sembrada.getColumn(0).getInt() == 0)
-        sembrar(semilla);
+    {
+        SQLite::Statement sembrada(m_db, "SELECT COUNT(*) FROM areas");
+        sembrada.executeStep();
+        if (sembrada.getColumn(0).getInt() == 0)
+            sembrar(semilla);
+    }
+    m_confirmador = std::thread([this] { confirmarLotes(); });
+}
+
+Almacen::~Almacen()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_cerrojo);
+        m_parar = true;
+    }
+    m_hayLote.notify_all();
+    m_confirmador.join();
+    m_sentencias.clear();
+}
+
+SQLite::Statement &Almacen::sentencia(const std::string &sql)
+{
+    auto &s = m_sentencias[sql];
+    if (!s)
+        s = std::make_unique<SQLite::Statement>(m_db, sql);
+    s->reset();
+    s->clearBindings();
+    return *s;
+}
+
+void Almacen::terminarSentencias()
+{
+    for (auto &[sql, s] : m_sentencias)
+        s->reset();
+}
+
+Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
+{
+    if (!m_almacen.m_enLote) {
+        m_almacen.m_db.exec("BEGIN IMMEDIATE");
+        m_almacen.m_enLote = true;
+        m_almacen.m_escriturasEnLote = 0;
+        ++m_almacen.m_lote;
+    }
+    ++m_almacen.m_escriturasEnLote;
+    m_almacen.m_db.exec("SAVEPOINT escritura");
+}
+
+Almacen::Escritura::~Escritura()
+{
+    if (m_confirmada)
+        return;
+    try {
+        m_almacen.m_db.exec("ROLLBACK TO escritura");
+        m_almacen.m_db.exec("RELEASE escritura");
+    } catch (...) {
+        // The batch itself will fail to commit and tell its waiters.
+    }
+}
+
+void Almacen::Escritura::commit()
+{
+    m_almacen.m_db.exec("RELEASE escritura");
+    m_confirmada = true;
+    m_almacen.m_hayLote.notify_one();
+}
+
+void Almacen::confirmarLotes()
+{
+    std::unique_lock<std::mutex> lock(m_cerrojo);
+    for (;;) {
+        m_hayLote.wait(lock, [this] { return m_enLote || m_parar; });
+        if (m_enLote) {
+            // Requests already on their way join this batch, up to a bound: one flush for all.
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            while (!m_parar && m_entrando.load() > 0 && m_escriturasEnLote < 128
+                   && std::chrono::steady_clock::now() < limite) {
+                lock.unlock();
+                std::this_thread::yield();
+                lock.lock();
+            }
+            terminarSentencias();
+            try {
+                m_db.exec("COMMIT");
+                m_confirmado = m_lote;
+            } catch (const std::exception &e) {
+                m_errorLote = e.what();
+                m_fallido = m_lote;
+                try {
+                    m_db.exec("ROLLBACK");
+                } catch (...) {
+                }
+            }
+            m_enLote = false;
+            m_loteHecho.notify_all();
+        }
+        if (m_parar && !m_enLote)
+            return;
+    }
+}
+
+void Almacen::esperarLote(std::uint64_t lote)
+{
+    if (lote == 0)
+        return;
+    std::unique_lock<std::mutex> lock(m_cerrojo);
+    m_loteHecho.wait(lock, [this, lote] { return m_confirmado >= lote || m_fallido >= lote; });
+    if (m_fallido == lote)
+        throw std::runtime_error("no se pudieron guardar los datos: " + m_errorLote);
 }
 
 void Almacen::crearEsquema()
@@ -215,15 +321,17 @@ void Almacen::sembrar(const json &s)
 
 std::int64_t Almacen::siguienteSecuencia()
 {
-    m_db.exec("UPDATE config SET valor = CAST(valor AS INTEGER) + 1 WHERE clave = 'secuencia'");
+    sentencia("UPDATE config SET valor = CAST(valor AS INTEGER) + 1 WHERE clave = 'secuencia'").exec();
     return std::stoll(config("secuencia", "0"));
 }
 
 std::string Almacen::config(const std::string &clave, const std::string &porDefecto)
 {
-    SQLite::Statement q(m_db, "SELECT valor FROM config WHERE clave = ?");
+    SQLite::Statement &q = sentencia("SELECT valor FROM config WHERE clave = ?");
     q.bind(1, clave);
-    return q.executeStep() ? q.getColumn(0).getString() : porDefecto;
+    const std::string valor = q.executeStep() ? q.getColumn(0).getString() : porDefecto;
+    q.reset();
+    return valor;
 }
 
 } // namespace servicio

@@ -1,26 +1,60 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 namespace servicio {
 
 // The restaurant's data in one SQLite file. One connection behind one lock: the
-// server's threads take turns, and every change is a transaction that has
-// committed before its answer leaves.
+// server's threads take turns. Changes are grouped: each runs in a savepoint of the
+// open batch, and a committer thread commits the batch (one disk flush for all of
+// them); no answer leaves before the batch holding what it wrote or read committed.
 class Almacen
 {
 public:
     // Opens (or creates) the file; a new file is seeded from the seed document.
     Almacen(const std::string &fichero, const nlohmann::json &semilla);
+    ~Almacen();
 
     std::mutex &cerrojo() { return m_cerrojo; }
     SQLite::Database &db() { return m_db; }
+
+    // A prepared statement kept for reuse, reset and unbound. Under the lock only.
+    SQLite::Statement &sentencia(const std::string &sql);
+    // Ends every statement still stepping, so no read holds the database open.
+    void terminarSentencias();
+
+    // One change inside the open batch; rolled back alone unless confirmed.
+    class Escritura
+    {
+    public:
+        explicit Escritura(Almacen &almacen);
+        ~Escritura();
+        void commit();
+
+    private:
+        Almacen &m_almacen;
+        bool m_confirmada = false;
+    };
+
+    // Requests about to take the lock: the committer waits a moment for them to join.
+    std::atomic<int> &entrando() { return m_entrando; }
+
+    // The batch the request under the lock must see committed before answering; 0 when none.
+    std::uint64_t loteAEsperar() const { return m_enLote ? m_lote : 0; }
+    // Waits, without the lock, for that batch; throws when it could not be saved.
+    void esperarLote(std::uint64_t lote);
 
     // A counter that grows with every change the kitchen must hear about.
     std::int64_t siguienteSecuencia();
@@ -29,9 +63,23 @@ public:
 private:
     void crearEsquema();
     void sembrar(const nlohmann::json &semilla);
+    void confirmarLotes();
 
     std::mutex m_cerrojo;
     SQLite::Database m_db;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_sentencias;
+
+    std::condition_variable m_hayLote;
+    std::condition_variable m_loteHecho;
+    std::atomic<int> m_entrando{0};
+    int m_escriturasEnLote = 0;
+    bool m_enLote = false;
+    bool m_parar = false;
+    std::uint64_t m_lote = 0;
+    std::uint64_t m_confirmado = 0;
+    std::uint64_t m_fallido = 0;
+    std::string m_errorLote;
+    std::thread m_confirmador;
 };
 
 } // namespace servicio

@@ -80,7 +80,34 @@ Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)
     if (!p.tiene("prcs"))
         throw ErrorServicio("Falta el parámetro «prcs»");
     const std::int64_t prcs = p.entero("prcs");
-    std::lock_guard<std::mutex> lock(m_almacen.cerrojo());
+    return ejecutar([&] { return despacharCamarero(d, p, prcs); });
+}
+
+template<class F>
+Json Procedimientos::ejecutar(F &&procedimiento)
+{
+    Json respuesta;
+    std::uint64_t lote = 0;
+    {
+        ++m_almacen.entrando();
+        std::unique_lock<std::mutex> lock(m_almacen.cerrojo());
+        --m_almacen.entrando();
+        try {
+            respuesta = procedimiento();
+        } catch (...) {
+            m_almacen.terminarSentencias();
+            throw;
+        }
+        lote = m_almacen.loteAEsperar();
+        m_almacen.terminarSentencias();
+    }
+    // Outside the lock, so that others join the batch while it is flushed.
+    m_almacen.esperarLote(lote);
+    return respuesta;
+}
+
+Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs)
+{
     switch (prcs) {
     case 0:
         return areas();
@@ -160,17 +187,16 @@ Json Procedimientos::cocina(const Dispositivo &d, const Parametros &p)
     if (d.puesto.empty())
         throw ErrorServicio("Falta el número de puesto («x»)");
     const std::string accion = p.texto("accion");
-    std::lock_guard<std::mutex> lock(m_almacen.cerrojo());
     if (accion == "GetComandaVextra")
-        return comandas(d, p);
+        return ejecutar([&] { return comandas(d, p); });
     if (accion == "actualizar_comanda")
-        return marcar(p);
+        return ejecutar([&] { return marcar(p); });
     throw ErrorServicio("Acción desconocida: " + accion);
 }
 
 std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
 {
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT s.documento FROM sesiones s JOIN documentos doc ON doc.id = s.documento"
                         " WHERE s.puesto = ? AND s.uuid = ? AND doc.abierto = 1");
     q.bind(1, d.puesto);
@@ -182,7 +208,7 @@ std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
 
 void Procedimientos::comprobarLinea(std::int64_t documento, std::int64_t linea)
 {
-    SQLite::Statement q(m_almacen.db(), "SELECT 1 FROM lineas WHERE id = ? AND documento = ?");
+    SQLite::Statement &q = m_almacen.sentencia( "SELECT 1 FROM lineas WHERE id = ? AND documento = ?");
     q.bind(1, linea);
     q.bind(2, documento);
     if (!q.executeStep())

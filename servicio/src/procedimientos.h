@@ -61,6 +61,11 @@ public:
     Json cocina(const Dispositivo &d, const Parametros &p);
 
 private:
+    // Runs one procedure under the store's lock and answers once its changes are on disk.
+    template<class F>
+    Json ejecutar(F &&procedimiento);
+    Json despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs);
+
     // The waiter's procedures, by number.
     Json version(const Dispositivo &d);
     Json iniciarSesion(const Dispositivo &d, const Parametros &p);

@@ -65,7 +65,7 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
 
     std::set<std::int64_t> impresoras;
     std::map<std::int64_t, bool> tresPasos;
-    SQLite::Statement puesto(m_almacen.db(),
+    SQLite::Statement &puesto = m_almacen.sentencia(
                              "SELECT pc.impresora, COALESCE(i.tres_pasos, 1) FROM puestos_cocina pc"
                              " LEFT JOIN impresoras i ON i.numero = pc.impresora WHERE pc.puesto = ?");
     puesto.bind(1, d.puesto);
@@ -76,12 +76,12 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
     if (impresoras.empty())
         throw ErrorServicio("El puesto de cocina " + d.puesto + " no está configurado");
 
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement sondeo(m_almacen.db(), "SELECT secuencia FROM sondeos WHERE puesto = ?");
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &sondeo = m_almacen.sentencia( "SELECT secuencia FROM sondeos WHERE puesto = ?");
     sondeo.bind(1, d.puesto);
     const std::int64_t ultimo = sondeo.executeStep() ? sondeo.getColumn(0).getInt64() : -1;
 
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT u.id, u.uds_total, u.uds_en_preparacion, u.uds_preparadas, u.cambio_camarero,"
                         " u.cambio_cocina, u.secuencia, l.articulo, l.nombre, l.plato1, l.plato2, l.plato3, l.plato4,"
                         " l.impresora, l.uds, l.uds_regalo, a.solo_peso, doc.id, doc.comensales, doc.estado, doc.creado,"
@@ -161,7 +161,7 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
 
     if (!pedidos.empty() && chkSonido && maxSecuencia > ultimo)
         pedidos.front()["lCambio"] = true;
-    SQLite::Statement visto(m_almacen.db(),
+    SQLite::Statement &visto = m_almacen.sentencia(
                             "INSERT INTO sondeos(puesto, secuencia) VALUES(?, (SELECT CAST(valor AS INTEGER) FROM config"
                             " WHERE clave = 'secuencia')) ON CONFLICT(puesto) DO UPDATE SET secuencia = excluded.secuencia");
     visto.bind(1, d.puesto);
@@ -180,7 +180,7 @@ Json Procedimientos::marcar(const Parametros &p)
     const std::int64_t id = p.entero("id");
     const double enPreparacion = p.real("udsEnPreparacion");
     const double preparadas = p.real("udsDestino");
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT u.uds_total, u.uds_preparadas, l.documento FROM uds_cocina u JOIN lineas l ON l.id = u.linea"
                         " WHERE u.id = ?");
     q.bind(1, id);
@@ -194,8 +194,8 @@ Json Procedimientos::marcar(const Parametros &p)
     if (enPreparacion < 0 || preparadas < 0 || enPreparacion + preparadas > total + 1e-9)
         throw ErrorServicio("Las unidades marcadas no cuadran con las " + decimalTexto(total, 0) + " de la línea");
 
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement u(m_almacen.db(),
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &u = m_almacen.sentencia(
                         "UPDATE uds_cocina SET uds_en_preparacion = ?, uds_preparadas = ?,"
                         " cambio_cocina = CASE WHEN ? = 0 THEN 0 WHEN ? > ? THEN ? ELSE cambio_cocina END WHERE id = ?");
     u.bind(1, enPreparacion);

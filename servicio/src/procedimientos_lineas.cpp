@@ -22,9 +22,9 @@ struct Articulo
     bool menu = false;
 };
 
-Articulo leerArticulo(SQLite::Database &db, std::int64_t id)
+Articulo leerArticulo(Almacen &almacen, std::int64_t id)
 {
-    SQLite::Statement q(db,
+    SQLite::Statement &q = almacen.sentencia(
                         "SELECT nombre, precio, impresora, plato_defecto, solo_peso, compuesto IS NOT NULL,"
                         " menu IS NOT NULL FROM articulos WHERE id = ?");
     q.bind(1, id);
@@ -70,7 +70,7 @@ void comprobarCantidades(double uds, double regalo, double precio)
 
 void Procedimientos::tocarLineaCocina(std::int64_t linea)
 {
-    SQLite::Statement l(m_almacen.db(),
+    SQLite::Statement &l = m_almacen.sentencia(
                         "SELECT l.uds, l.impresora, a.solo_peso FROM lineas l JOIN articulos a ON a.id = l.articulo"
                         " WHERE l.id = ?");
     l.bind(1, linea);
@@ -79,7 +79,7 @@ void Procedimientos::tocarLineaCocina(std::int64_t linea)
     // A weighed dish is one plate for the kitchen, whatever it weighs.
     const double total = l.getColumn(2).getInt() != 0 ? 1.0 : l.getColumn(0).getDouble();
     const std::int64_t secuencia = m_almacen.siguienteSecuencia();
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "INSERT INTO uds_cocina(linea, uds_total, cambio_camarero, secuencia) VALUES(?, ?, ?, ?)"
                         " ON CONFLICT(linea) DO UPDATE SET uds_total = excluded.uds_total,"
                         " uds_preparadas = MIN(uds_preparadas, excluded.uds_total),"
@@ -95,7 +95,7 @@ void Procedimientos::tocarLineaCocina(std::int64_t linea)
 Json Procedimientos::lineasActuales(const Dispositivo &d)
 {
     const std::int64_t documento = documentoDe(d);
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT l.id, l.nombre, l.uds, l.uds_regalo, l.plato1, l.plato2, l.plato3, l.plato4,"
                         " l.precio, a.dec_uds_ventas, l.impresora FROM lineas l JOIN articulos a ON a.id = l.articulo"
                         " WHERE l.documento = ? ORDER BY l.id");
@@ -136,15 +136,15 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
 
     if (accion == "MODIFICAR") {
         comprobarLinea(documento, id);
-        SQLite::Statement actual(m_almacen.db(), "SELECT uds, uds_regalo, precio FROM lineas WHERE id = ?");
+        SQLite::Statement &actual = m_almacen.sentencia( "SELECT uds, uds_regalo, precio FROM lineas WHERE id = ?");
         actual.bind(1, id);
         actual.executeStep();
         const double uds = p.tiene("uds") ? p.real("uds") : actual.getColumn(0).getDouble();
         const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : actual.getColumn(1).getDouble();
         const double precio = p.tiene("precio") ? p.real("precio") : actual.getColumn(2).getDouble();
         comprobarCantidades(uds, regalo, precio);
-        SQLite::Transaction t(m_almacen.db());
-        SQLite::Statement q(m_almacen.db(), "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ? WHERE id = ?");
+        Almacen::Escritura t(m_almacen);
+        SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ? WHERE id = ?");
         q.bind(1, uds);
         q.bind(2, regalo);
         q.bind(3, precio);
@@ -152,7 +152,7 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
         q.exec();
         if (p.tiene("platos")) {
             const auto platos = platosDe(p.texto("platos"), uds);
-            SQLite::Statement pl(m_almacen.db(),
+            SQLite::Statement &pl = m_almacen.sentencia(
                                  "UPDATE lineas SET plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ? WHERE id = ?");
             for (int i = 0; i < 4; ++i)
                 pl.bind(i + 1, platos[std::size_t(i)]);
@@ -166,7 +166,7 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
 
     const std::int64_t invitar = p.enteroOpcional("flag_invitar", 0);
     const std::int64_t plato = p.enteroOpcional("plato_cocina", 0);
-    const Articulo a = leerArticulo(m_almacen.db(), id);
+    const Articulo a = leerArticulo(m_almacen, id);
     if (a.compuesto)
         throw ErrorServicio("«" + a.nombre + "» es un artículo compuesto: el procedimiento 10 (ficha de compuestos)"
                             " aún no está disponible en este servicio");
@@ -177,11 +177,11 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
     if (plato < 0 || plato > 4)
         throw ErrorServicio("Plato " + std::to_string(plato) + " fuera de rango (0 a 4)");
 
-    SQLite::Transaction t(m_almacen.db());
+    Almacen::Escritura t(m_almacen);
     // Another unit of a line not yet sent to the kitchen, at the same price and course, joins it.
     std::int64_t linea = 0;
     if (invitar == 0) {
-        SQLite::Statement igual(m_almacen.db(),
+        SQLite::Statement &igual = m_almacen.sentencia(
                                 "SELECT id, uds, plato1, plato2, plato3, plato4 FROM lineas WHERE documento = ?"
                                 " AND articulo = ? AND enviada = 0 AND uds_regalo = 0 AND precio = ? ORDER BY id DESC");
         igual.bind(1, documento);
@@ -200,7 +200,7 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
     }
 
     if (linea != 0) {
-        SQLite::Statement mas(m_almacen.db(),
+        SQLite::Statement &mas = m_almacen.sentencia(
                               "UPDATE lineas SET uds = uds + 1, plato1 = plato1 + (? = 1), plato2 = plato2 + (? = 2),"
                               " plato3 = plato3 + (? = 3), plato4 = plato4 + (? = 4) WHERE id = ?");
         for (int i = 1; i <= 4; ++i)
@@ -208,7 +208,7 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
         mas.bind(5, linea);
         mas.exec();
     } else {
-        SQLite::Statement nueva(m_almacen.db(),
+        SQLite::Statement &nueva = m_almacen.sentencia(
                                 "INSERT INTO lineas(documento, articulo, nombre, uds, uds_regalo, precio, plato1, plato2,"
                                 " plato3, plato4, impresora) VALUES(?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)");
         nueva.bind(1, documento);
@@ -233,7 +233,7 @@ Json Procedimientos::articuloPorPeso(const Dispositivo &d, const Parametros &p)
     const double uds = p.real("uds");
     const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : 0.0;
     const std::int64_t documento = documentoDe(d);
-    const Articulo a = leerArticulo(m_almacen.db(), id);
+    const Articulo a = leerArticulo(m_almacen, id);
     const double precio = p.tiene("precio") ? p.real("precio") : a.precio;
     comprobarCantidades(uds, regalo, precio);
     std::array<std::int64_t, 4> platos{};
@@ -242,8 +242,8 @@ Json Procedimientos::articuloPorPeso(const Dispositivo &d, const Parametros &p)
     else if (a.platoDefecto >= 1 && a.platoDefecto <= 4)
         platos[std::size_t(a.platoDefecto - 1)] = 1;
 
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement nueva(m_almacen.db(),
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &nueva = m_almacen.sentencia(
                             "INSERT INTO lineas(documento, articulo, nombre, uds, uds_regalo, precio, plato1, plato2,"
                             " plato3, plato4, impresora) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     nueva.bind(1, documento);
@@ -266,9 +266,9 @@ Json Procedimientos::borrarLinea(const Dispositivo &d, const Parametros &p)
     const std::int64_t id = p.entero("id_articulo");
     const std::int64_t documento = documentoDe(d);
     comprobarLinea(documento, id);
-    SQLite::Transaction t(m_almacen.db());
+    Almacen::Escritura t(m_almacen);
     m_almacen.siguienteSecuencia();
-    SQLite::Statement q(m_almacen.db(), "DELETE FROM lineas WHERE id = ?");
+    SQLite::Statement &q = m_almacen.sentencia( "DELETE FROM lineas WHERE id = ?");
     q.bind(1, id);
     q.exec();
     t.commit();
@@ -283,8 +283,8 @@ Json Procedimientos::renombrarLinea(const Dispositivo &d, const Parametros &p)
         throw ErrorServicio("El nombre de la línea no puede quedar vacío");
     const std::int64_t documento = documentoDe(d);
     comprobarLinea(documento, id);
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement q(m_almacen.db(), "UPDATE lineas SET nombre = ? WHERE id = ?");
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET nombre = ? WHERE id = ?");
     q.bind(1, nombre.substr(0, 200));
     q.bind(2, id);
     q.exec();

@@ -41,7 +41,7 @@ std::string colorDe(std::int64_t estado)
 
 Json Procedimientos::version(const Dispositivo &d)
 {
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT u.nombre FROM sesiones s JOIN usuarios u ON u.id = s.usuario"
                         " WHERE s.puesto = ? AND s.uuid = ?");
     q.bind(1, d.puesto);
@@ -57,7 +57,7 @@ Json Procedimientos::version(const Dispositivo &d)
 Json Procedimientos::iniciarSesion(const Dispositivo &d, const Parametros &p)
 {
     const std::string codigo = p.texto("psw");
-    SQLite::Statement q(m_almacen.db(), "SELECT id, nombre FROM usuarios WHERE codigo = ?");
+    SQLite::Statement &q = m_almacen.sentencia( "SELECT id, nombre FROM usuarios WHERE codigo = ?");
     q.bind(1, codigo);
     Json r;
     if (!q.executeStep()) {
@@ -66,8 +66,8 @@ Json Procedimientos::iniciarSesion(const Dispositivo &d, const Parametros &p)
     }
     const std::int64_t usuario = q.getColumn(0).getInt64();
     const std::string nombre = q.getColumn(1).getString();
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement s(m_almacen.db(),
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &s = m_almacen.sentencia(
                         "INSERT INTO sesiones(puesto, uuid, usuario) VALUES(?, ?, ?)"
                         " ON CONFLICT(puesto, uuid) DO UPDATE SET usuario = excluded.usuario");
     s.bind(1, d.puesto);
@@ -84,7 +84,7 @@ Json Procedimientos::areas()
 {
     const std::string predefinidos = m_almacen.config("mensajesPredefinidos");
     const std::string acciones = m_almacen.config("mensajesAccion");
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT a.id, a.nombre, a.nombre_corto, (SELECT COUNT(*) FROM mesas m WHERE m.area = a.id),"
                         " a.gestion_comensales, a.puede_facturar, a.puede_cambiar_precios, a.preguntar_imprimir,"
                         " a.preguntar_facturar, a.num_cols_mesas, a.num_dec_uds, a.puede_quitar_art_imp_cocina,"
@@ -120,8 +120,8 @@ Json Procedimientos::carta(const Parametros &p)
 {
     p.entero("av");
     Json lista = Json::array();
-    SQLite::Statement grupos(m_almacen.db(), "SELECT id, nombre FROM grupos ORDER BY orden");
-    SQLite::Statement articulos(m_almacen.db(),
+    SQLite::Statement &grupos = m_almacen.sentencia( "SELECT id, nombre FROM grupos ORDER BY orden");
+    SQLite::Statement &articulos = m_almacen.sentencia(
                                 "SELECT id, nombre, compuesto IS NOT NULL, menu IS NOT NULL, plato_defecto, solo_peso,"
                                 " dec_uds_ventas FROM articulos WHERE grupo = ? ORDER BY orden");
     while (grupos.executeStep()) {
@@ -152,7 +152,7 @@ Json Procedimientos::carta(const Parametros &p)
 Json Procedimientos::mesas(const Parametros &p)
 {
     const std::int64_t area = p.entero("av");
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT m.id, m.nombre, m.descripcion, d.id, d.comensales, d.estado FROM mesas m"
                         " LEFT JOIN documentos d ON d.mesa = m.id AND d.abierto = 1"
                         " WHERE m.area = ? ORDER BY m.orden");
@@ -178,7 +178,7 @@ Json Procedimientos::mesas(const Parametros &p)
 Json Procedimientos::documentos(const Parametros &p)
 {
     const std::int64_t area = p.entero("av");
-    SQLite::Statement q(m_almacen.db(),
+    SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT d.id, m.id, m.nombre, d.estado, d.creado,"
                         " COALESCE((SELECT SUM((l.uds - l.uds_regalo) * l.precio) FROM lineas l WHERE l.documento = d.id), 0)"
                         " FROM documentos d JOIN mesas m ON m.id = d.mesa WHERE m.area = ? AND d.abierto = 1"
@@ -206,21 +206,21 @@ Json Procedimientos::abrirMesa(const Dispositivo &d, const Parametros &p)
     const std::int64_t comensales = p.enteroOpcional("comensales", 0);
     if (comensales < 0)
         throw ErrorServicio("El número de comensales no puede ser negativo");
-    SQLite::Statement existe(m_almacen.db(), "SELECT area FROM mesas WHERE id = ?");
+    SQLite::Statement &existe = m_almacen.sentencia( "SELECT area FROM mesas WHERE id = ?");
     existe.bind(1, mesa);
     if (!existe.executeStep())
         throw ErrorServicio("La mesa " + std::to_string(mesa) + " no existe");
     if (existe.getColumn(0).getInt64() != area)
         throw ErrorServicio("La mesa " + std::to_string(mesa) + " no es de esta área de venta");
 
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement abierto(m_almacen.db(), "SELECT id FROM documentos WHERE mesa = ? AND abierto = 1");
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &abierto = m_almacen.sentencia( "SELECT id FROM documentos WHERE mesa = ? AND abierto = 1");
     abierto.bind(1, mesa);
     std::int64_t documento = 0;
     if (abierto.executeStep()) {
         documento = abierto.getColumn(0).getInt64();
     } else {
-        SQLite::Statement nuevo(m_almacen.db(),
+        SQLite::Statement &nuevo = m_almacen.sentencia(
                                 "INSERT INTO documentos(mesa, comensales, creado, usuario)"
                                 " VALUES(?, ?, ?, (SELECT usuario FROM sesiones WHERE puesto = ? AND uuid = ?))");
         nuevo.bind(1, mesa);
@@ -231,7 +231,7 @@ Json Procedimientos::abrirMesa(const Dispositivo &d, const Parametros &p)
         nuevo.exec();
         documento = m_almacen.db().getLastInsertRowid();
     }
-    SQLite::Statement sesion(m_almacen.db(),
+    SQLite::Statement &sesion = m_almacen.sentencia(
                              "INSERT INTO sesiones(puesto, uuid, documento) VALUES(?, ?, ?)"
                              " ON CONFLICT(puesto, uuid) DO UPDATE SET documento = excluded.documento");
     sesion.bind(1, d.puesto);
@@ -245,15 +245,15 @@ Json Procedimientos::abrirMesa(const Dispositivo &d, const Parametros &p)
 Json Procedimientos::liberar(const Dispositivo &d)
 {
     const std::int64_t documento = documentoDe(d);
-    SQLite::Transaction t(m_almacen.db());
+    Almacen::Escritura t(m_almacen);
     // A document left without lines frees its table.
-    SQLite::Statement vacio(m_almacen.db(),
+    SQLite::Statement &vacio = m_almacen.sentencia(
                             "UPDATE documentos SET abierto = 0 WHERE id = ?"
                             " AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)");
     vacio.bind(1, documento);
     vacio.bind(2, documento);
     vacio.exec();
-    SQLite::Statement sesion(m_almacen.db(), "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
+    SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
     sesion.bind(1, d.puesto);
     sesion.bind(2, d.uuid);
     sesion.exec();
@@ -264,16 +264,16 @@ Json Procedimientos::liberar(const Dispositivo &d)
 Json Procedimientos::anular(const Dispositivo &d)
 {
     const std::int64_t documento = documentoDe(d);
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement cerrar(m_almacen.db(), "UPDATE documentos SET abierto = 0 WHERE id = ?");
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &cerrar = m_almacen.sentencia( "UPDATE documentos SET abierto = 0 WHERE id = ?");
     cerrar.bind(1, documento);
     cerrar.exec();
     // The kitchen stops seeing what was cancelled.
-    SQLite::Statement cocina(m_almacen.db(),
+    SQLite::Statement &cocina = m_almacen.sentencia(
                              "DELETE FROM uds_cocina WHERE linea IN (SELECT id FROM lineas WHERE documento = ?)");
     cocina.bind(1, documento);
     cocina.exec();
-    SQLite::Statement sesion(m_almacen.db(), "UPDATE sesiones SET documento = NULL WHERE documento = ?");
+    SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE documento = ?");
     sesion.bind(1, documento);
     sesion.exec();
     t.commit();
@@ -284,8 +284,8 @@ Json Procedimientos::describirMesa(const Dispositivo &d, const Parametros &p)
 {
     const std::string nombre = p.texto("nombre");
     const std::int64_t documento = documentoDe(d);
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement q(m_almacen.db(),
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &q = m_almacen.sentencia(
                         "UPDATE mesas SET descripcion = ? WHERE id = (SELECT mesa FROM documentos WHERE id = ?)");
     q.bind(1, nombre.substr(0, 200));
     q.bind(2, documento);
@@ -300,8 +300,8 @@ Json Procedimientos::cambiarComensales(const Dispositivo &d, const Parametros &p
     if (comensales < 0)
         throw ErrorServicio("El número de comensales no puede ser negativo");
     const std::int64_t documento = documentoDe(d);
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement q(m_almacen.db(), "UPDATE documentos SET comensales = ? WHERE id = ?");
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &q = m_almacen.sentencia( "UPDATE documentos SET comensales = ? WHERE id = ?");
     q.bind(1, comensales);
     q.bind(2, documento);
     q.exec();
@@ -312,8 +312,8 @@ Json Procedimientos::cambiarComensales(const Dispositivo &d, const Parametros &p
 Json Procedimientos::imprimirComanda(const Dispositivo &d)
 {
     const std::int64_t documento = documentoDe(d);
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement q(m_almacen.db(), "UPDATE lineas SET enviada = 1 WHERE documento = ?");
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET enviada = 1 WHERE documento = ?");
     q.bind(1, documento);
     q.exec();
     t.commit();
@@ -327,8 +327,8 @@ Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p)
     if (texto.empty())
         throw ErrorServicio("El comentario para cocina está vacío");
     const std::int64_t documento = documentoDe(d);
-    SQLite::Transaction t(m_almacen.db());
-    SQLite::Statement q(m_almacen.db(),
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &q = m_almacen.sentencia(
                         "INSERT INTO comentarios(documento, texto, imprimir, creado) VALUES(?, ?, ?, ?)");
     q.bind(1, documento);
     q.bind(2, texto);
@@ -342,7 +342,7 @@ Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p)
 Json Procedimientos::soloFijos(const Parametros &p)
 {
     const std::int64_t id = p.entero("id_articulo");
-    SQLite::Statement q(m_almacen.db(), "SELECT compuesto FROM articulos WHERE id = ?");
+    SQLite::Statement &q = m_almacen.sentencia( "SELECT compuesto FROM articulos WHERE id = ?");
     q.bind(1, id);
     if (!q.executeStep())
         throw ErrorServicio("El artículo " + std::to_string(id) + " no existe");

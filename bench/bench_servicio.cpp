@@ -1,0 +1,186 @@
+// Load on the reference service over loopback: 50 waiter devices adding and changing
+// lines while 5 kitchen stations poll every second, beside the same devices asking
+// only for the data version (which touches no document), in the same run. Ends by
+// checking that every line acknowledged with success is in the database.
+#include "almacen.h"
+#include "servidor.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+constexpr int kCamareros = 50;
+constexpr int kCocinas = 5;
+
+struct Resultado
+{
+    std::vector<double> latenciasMs;
+    long long peticiones = 0;
+    long long fallos = 0;
+    double segundos = 0;
+};
+
+double percentil(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+void imprimir(const char *nombre, const Resultado &r)
+{
+    std::printf("%-28s %8.0f pet/s   p50 %6.2f ms   p99 %6.2f ms   (%lld peticiones, %lld fallidas)\n", nombre,
+                double(r.peticiones) / r.segundos, percentil(r.latenciasMs, 0.50), percentil(r.latenciasMs, 0.99),
+                r.peticiones, r.fallos);
+}
+
+// Runs the devices for the given time; each calls `paso` in a loop with its own client.
+template<class Paso>
+Resultado cargar(int puerto, std::chrono::milliseconds duracion, Paso paso)
+{
+    Resultado total;
+    std::mutex mutex;
+    const auto fin = Reloj::now() + duracion;
+    std::vector<std::thread> hilos;
+    const auto inicio = Reloj::now();
+    for (int i = 0; i < kCamareros; ++i) {
+        hilos.emplace_back([&, i] {
+            httplib::Client cliente("127.0.0.1", puerto);
+            cliente.set_keep_alive(false);
+            cliente.set_read_timeout(30, 0);
+            Resultado propio;
+            for (long long n = 0; Reloj::now() < fin; ++n) {
+                const auto t0 = Reloj::now();
+                const bool ok = paso(cliente, i, n);
+                propio.latenciasMs.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t0).count());
+                ++propio.peticiones;
+                propio.fallos += ok ? 0 : 1;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            total.latenciasMs.insert(total.latenciasMs.end(), propio.latenciasMs.begin(), propio.latenciasMs.end());
+            total.peticiones += propio.peticiones;
+            total.fallos += propio.fallos;
+        });
+    }
+    for (auto &h : hilos)
+        h.join();
+    total.segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();
+    return total;
+}
+
+std::string camarero(int i)
+{
+    return "/WcfServiceLibraryMorlant/Quorvel?x=" + std::to_string(100 + i) + "&uuid=banco-" + std::to_string(i);
+}
+
+bool esOk(const httplib::Result &r)
+{
+    return r && r->status == 200 && r->body == "\"OK\"";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 5000);
+    const auto dir = std::filesystem::temp_directory_path() / ("bench-servicio-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ifstream semillaFichero(COMANDAS_SEMILLA_DEMO);
+    servicio::Almacen almacen((dir / "bench.sqlite").string(), nlohmann::json::parse(semillaFichero));
+    servicio::Servidor servidor(almacen);
+    const int puerto = servidor.enlazar("127.0.0.1", 0);
+    servidor.atenderEnHilo();
+
+    // Every device opens a table of the dining room (some share one, as waiters do).
+    std::vector<long long> mesas;
+    {
+        std::lock_guard<std::mutex> lock(almacen.cerrojo());
+        SQLite::Statement q(almacen.db(), "SELECT id FROM mesas WHERE area = 1 ORDER BY orden");
+        while (q.executeStep())
+            mesas.push_back(q.getColumn(0).getInt64());
+    }
+    httplib::Client preparar("127.0.0.1", puerto);
+    for (int i = 0; i < kCamareros; ++i) {
+        const auto r = preparar.Get(camarero(i) + "&prcs=2&av=1&comensales=2&id_mesa="
+                                    + std::to_string(mesas[std::size_t(i) % mesas.size()]));
+        if (!esOk(r)) {
+            std::fprintf(stderr, "no se pudo abrir la mesa del dispositivo %d\n", i);
+            return 1;
+        }
+    }
+
+    const Resultado base = cargar(puerto, duracion, [](httplib::Client &c, int i, long long) {
+        const auto r = c.Get(camarero(i) + "&prcs=23");
+        return r && r->status == 200;
+    });
+
+    std::atomic<long long> anadidas{0};
+    std::atomic<bool> cocinando{true};
+    std::vector<std::thread> cocinas;
+    for (int k = 0; k < kCocinas; ++k) {
+        cocinas.emplace_back([&, k] {
+            httplib::Client c("127.0.0.1", puerto);
+            c.set_keep_alive(false);
+            const std::string puesto = k % 2 == 0 ? "85" : "86";
+            while (cocinando) {
+                c.Get("/WcfServiceLibraryMorlant/ZelmoraVextra?x=" + puesto + "&uuid=cocina-" + std::to_string(k)
+                      + "&accion=GetComandaVextra&soloPendiente=0&chkSonido=1");
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+        });
+    }
+    const Resultado carga = cargar(puerto, duracion, [&anadidas](httplib::Client &c, int i, long long n) {
+        if (n % 5 == 4) {
+            // A change of price on the device's first line: touches the document, not its units.
+            const auto lineas = c.Get(camarero(i) + "&prcs=6");
+            if (!lineas || lineas->status != 200)
+                return false;
+            const auto j = nlohmann::json::parse(lineas->body, nullptr, false);
+            if (!j.is_array() || j.empty())
+                return true;
+            return esOk(c.Get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=3.5&id_articulo="
+                              + std::to_string(j.front().at("morlantID").get<long long>())));
+        }
+        const bool ok = esOk(c.Get(camarero(i) + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"));
+        if (ok)
+            ++anadidas;
+        return ok;
+    });
+    cocinando = false;
+    for (auto &t : cocinas)
+        t.join();
+    servidor.parar();
+
+    double unidades = 0;
+    {
+        std::lock_guard<std::mutex> lock(almacen.cerrojo());
+        SQLite::Statement q(almacen.db(), "SELECT COALESCE(SUM(uds), 0) FROM lineas");
+        q.executeStep();
+        unidades = q.getColumn(0).getDouble();
+    }
+    std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %.0f s por fase\n", kCamareros,
+                kCocinas, double(duracion.count()) / 1000.0);
+    imprimir("versión de datos (base)", base);
+    imprimir("líneas y sondeos de cocina", carga);
+    std::printf("razón de rendimiento %.2f (objetivo >= 0.5), razón p99 %.2f (objetivo <= 3)\n",
+                (double(carga.peticiones) / carga.segundos) / (double(base.peticiones) / base.segundos),
+                percentil(carga.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
+    std::printf("unidades confirmadas %lld, en la base de datos %.0f: %s\n", anadidas.load(), unidades,
+                double(anadidas.load()) == unidades ? "no se perdió nada" : "¡PÉRDIDA O EXCESO!");
+    std::filesystem::remove_all(dir);
+    return double(anadidas.load()) == unidades ? 0 : 1;
+}
