@@ -179,6 +179,9 @@ int main(int argc, char *argv[])
     std::printf("razón de rendimiento %.2f (objetivo >= 0.5), razón p99 %.2f (objetivo <= 3)\n",
                 (double(carga.peticiones) / carga.segundos) / (double(base.peticiones) / base.segundos),
                 percentil(carga.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
+    std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n",
+                (unsigned long long)almacen.escriturasTotales(), (unsigned long long)almacen.lotesConfirmados(),
+                double(almacen.escriturasTotales()) / double(std::max<std::uint64_t>(1, almacen.lotesConfirmados())));
     std::printf("unidades confirmadas %lld, en la base de datos %.0f: %s\n", anadidas.load(), unidades,
                 double(anadidas.load()) == unidades ? "no se perdió nada" : "¡PÉRDIDA O EXCESO!");
     std::filesystem::remove_all(dir);

@@ -4,6 +4,9 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <chrono>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace servicio {
@@ -67,7 +70,9 @@ Almacen::Almacen(const std::string &fichero, const json &semilla)
     : m_db(fichero, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
 {
     m_db.exec("PRAGMA journal_mode=WAL");
-    m_db.exec("PRAGMA synchronous=FULL");
+    // Commits are made durable by the committer's own flush of the log (see confirmarLotes),
+    // outside the lock; SQLite still syncs before every checkpoint.
+    m_db.exec("PRAGMA synchronous=NORMAL");
     m_db.exec("PRAGMA foreign_keys=ON");
     m_db.setBusyTimeout(5000);
     crearEsquema();
@@ -77,6 +82,11 @@ Almacen::Almacen(const std::string &fichero, const json &semilla)
         if (sembrada.getColumn(0).getInt() == 0)
             sembrar(semilla);
     }
+    // The change counter lives in memory; on start it continues from what was stored.
+    SQLite::Statement secuencia(m_db, "SELECT MAX(COALESCE((SELECT MAX(secuencia) FROM uds_cocina), 0),"
+                                      " COALESCE((SELECT MAX(secuencia) FROM sondeos), 0))");
+    secuencia.executeStep();
+    m_secuencia = secuencia.getColumn(0).getInt64();
     m_confirmador = std::thread([this] { confirmarLotes(); });
 }
 
@@ -89,6 +99,8 @@ Almacen::~Almacen()
     m_hayLote.notify_all();
     m_confirmador.join();
     m_sentencias.clear();
+    if (m_descriptorWal >= 0)
+        ::close(m_descriptorWal);
 }
 
 SQLite::Statement &Almacen::sentencia(const std::string &sql)
@@ -116,7 +128,8 @@ Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
         ++m_almacen.m_lote;
     }
     ++m_almacen.m_escriturasEnLote;
-    m_almacen.m_db.exec("SAVEPOINT escritura");
+    ++m_almacen.m_escriturasTotales;
+    m_almacen.sentencia("SAVEPOINT escritura").exec();
 }
 
 Almacen::Escritura::~Escritura()
@@ -124,8 +137,8 @@ Almacen::Escritura::~Escritura()
     if (m_confirmada)
         return;
     try {
-        m_almacen.m_db.exec("ROLLBACK TO escritura");
-        m_almacen.m_db.exec("RELEASE escritura");
+        m_almacen.sentencia("ROLLBACK TO escritura").exec();
+        m_almacen.sentencia("RELEASE escritura").exec();
     } catch (...) {
         // The batch itself will fail to commit and tell its waiters.
     }
@@ -133,7 +146,7 @@ Almacen::Escritura::~Escritura()
 
 void Almacen::Escritura::commit()
 {
-    m_almacen.m_db.exec("RELEASE escritura");
+    m_almacen.sentencia("RELEASE escritura").exec();
     m_confirmada = true;
     m_almacen.m_hayLote.notify_one();
 }
@@ -144,32 +157,43 @@ void Almacen::confirmarLotes()
     for (;;) {
         m_hayLote.wait(lock, [this] { return m_enLote || m_parar; });
         if (m_enLote) {
-            // Requests already on their way join this batch, up to a bound: one flush for all.
-            const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-            while (!m_parar && m_entrando.load() > 0 && m_escriturasEnLote < 128
-                   && std::chrono::steady_clock::now() < limite) {
-                lock.unlock();
-                std::this_thread::yield();
-                lock.lock();
-            }
             terminarSentencias();
+            const std::uint64_t lote = m_lote;
+            std::string error;
             try {
                 m_db.exec("COMMIT");
-                m_confirmado = m_lote;
             } catch (const std::exception &e) {
-                m_errorLote = e.what();
-                m_fallido = m_lote;
+                error = e.what();
                 try {
                     m_db.exec("ROLLBACK");
                 } catch (...) {
                 }
             }
             m_enLote = false;
+            // The commit is in the log file; making it durable needs no lock, so the
+            // next batch works meanwhile. Answers wait for this flush.
+            lock.unlock();
+            if (error.empty() && !volcarRegistro())
+                error = "no se pudo volcar el registro de escritura a disco";
+            lock.lock();
+            if (error.empty()) {
+                m_confirmado = lote;
+            } else {
+                m_errorLote = error;
+                m_fallido = lote;
+            }
             m_loteHecho.notify_all();
         }
         if (m_parar && !m_enLote)
             return;
     }
+}
+
+bool Almacen::volcarRegistro()
+{
+    if (m_descriptorWal < 0)
+        m_descriptorWal = ::open((m_db.getFilename() + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    return m_descriptorWal >= 0 && ::fdatasync(m_descriptorWal) == 0;
 }
 
 void Almacen::esperarLote(std::uint64_t lote)
@@ -200,7 +224,6 @@ void Almacen::sembrar(const json &s)
     };
     poner("version", cfg.value("version", std::string("17")));
     poner("pedirUsuario", cfg.value("pedirUsuario", false) ? "1" : "0");
-    poner("secuencia", "0");
     const json &mensajes = s.value("mensajesCocina", json::object());
     auto unir = [](const json &lista) {
         std::string texto;
@@ -321,8 +344,7 @@ void Almacen::sembrar(const json &s)
 
 std::int64_t Almacen::siguienteSecuencia()
 {
-    sentencia("UPDATE config SET valor = CAST(valor AS INTEGER) + 1 WHERE clave = 'secuencia'").exec();
-    return std::stoll(config("secuencia", "0"));
+    return ++m_secuencia;
 }
 
 std::string Almacen::config(const std::string &clave, const std::string &porDefecto)

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -48,22 +49,24 @@ public:
         bool m_confirmada = false;
     };
 
-    // Requests about to take the lock: the committer waits a moment for them to join.
-    std::atomic<int> &entrando() { return m_entrando; }
-
     // The batch the request under the lock must see committed before answering; 0 when none.
     std::uint64_t loteAEsperar() const { return m_enLote ? m_lote : 0; }
     // Waits, without the lock, for that batch; throws when it could not be saved.
     void esperarLote(std::uint64_t lote);
+    // Batches committed and changes in them so far (for the benchmark).
+    std::uint64_t lotesConfirmados() const { return m_confirmado; }
+    std::uint64_t escriturasTotales() const { return m_escriturasTotales; }
 
     // A counter that grows with every change the kitchen must hear about.
     std::int64_t siguienteSecuencia();
+    std::int64_t secuenciaActual() const { return m_secuencia; }
     std::string config(const std::string &clave, const std::string &porDefecto = {});
 
 private:
     void crearEsquema();
     void sembrar(const nlohmann::json &semilla);
     void confirmarLotes();
+    bool volcarRegistro();
 
     std::mutex m_cerrojo;
     SQLite::Database m_db;
@@ -71,8 +74,10 @@ private:
 
     std::condition_variable m_hayLote;
     std::condition_variable m_loteHecho;
-    std::atomic<int> m_entrando{0};
     int m_escriturasEnLote = 0;
+    std::uint64_t m_escriturasTotales = 0;
+    std::int64_t m_secuencia = 0;
+    int m_descriptorWal = -1;
     bool m_enLote = false;
     bool m_parar = false;
     std::uint64_t m_lote = 0;

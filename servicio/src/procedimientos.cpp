@@ -89,9 +89,7 @@ Json Procedimientos::ejecutar(F &&procedimiento)
     Json respuesta;
     std::uint64_t lote = 0;
     {
-        ++m_almacen.entrando();
-        std::unique_lock<std::mutex> lock(m_almacen.cerrojo());
-        --m_almacen.entrando();
+        std::lock_guard<std::mutex> lock(m_almacen.cerrojo());
         try {
             respuesta = procedimiento();
         } catch (...) {

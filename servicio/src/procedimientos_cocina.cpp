@@ -162,9 +162,10 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
     if (!pedidos.empty() && chkSonido && maxSecuencia > ultimo)
         pedidos.front()["lCambio"] = true;
     SQLite::Statement &visto = m_almacen.sentencia(
-                            "INSERT INTO sondeos(puesto, secuencia) VALUES(?, (SELECT CAST(valor AS INTEGER) FROM config"
-                            " WHERE clave = 'secuencia')) ON CONFLICT(puesto) DO UPDATE SET secuencia = excluded.secuencia");
+                            "INSERT INTO sondeos(puesto, secuencia) VALUES(?, ?)"
+                            " ON CONFLICT(puesto) DO UPDATE SET secuencia = excluded.secuencia");
     visto.bind(1, d.puesto);
+    visto.bind(2, m_almacen.secuenciaActual());
     visto.exec();
     t.commit();
 

@@ -4,7 +4,6 @@
 
 #include <httplib.h>
 
-#include <regex>
 
 namespace servicio {
 
@@ -22,8 +21,13 @@ std::multimap<std::string, std::string> parametrosDe(const httplib::Request &req
 // The sign-in code is a secret: it never goes into the log.
 std::string sinClave(std::string texto)
 {
-    static const std::regex psw("(^|[?&])psw=[^&]*");
-    return std::regex_replace(texto, psw, "$1psw=****");
+    for (std::size_t pos = 0; (pos = texto.find("psw=", pos)) != std::string::npos; pos += 8) {
+        if (pos > 0 && texto[pos - 1] != '&' && texto[pos - 1] != '?')
+            continue;
+        const std::size_t fin = texto.find('&', pos);
+        texto.replace(pos + 4, (fin == std::string::npos ? texto.size() : fin) - pos - 4, "****");
+    }
+    return texto;
 }
 
 std::string queryDe(const httplib::Request &req)
@@ -58,6 +62,13 @@ Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
     , m_http(std::make_unique<httplib::Server>())
     , m_controlDeFallos(controlDeFallos)
 {
+    // The library listens with a backlog of 5: a burst of waiters connecting at once
+    // would have their connections dropped and retried a second later. Keep the
+    // listening socket to widen the queue once it is bound.
+    m_http->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        m_socketEscucha = sock;
+    });
     m_http->set_payload_max_length(kCuerpoMaximo);
     m_http->set_read_timeout(5, 0);
     m_http->set_write_timeout(5, 0);
@@ -65,7 +76,10 @@ Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
     m_http->set_keep_alive_max_count(1);
     m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), req.body, res.status});
+        // The most recent requests only: a long-running service must not grow without end.
+        if (m_registro.size() >= kRegistroMaximo)
+            m_registro.erase(m_registro.begin(), m_registro.begin() + kRegistroMaximo / 2);
+        m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), req.body.substr(0, 4096), res.status});
     });
     m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
         std::string que = "desconocido";
@@ -87,9 +101,11 @@ Servidor::~Servidor()
 
 int Servidor::enlazar(const std::string &direccion, int puerto)
 {
-    if (puerto == 0)
-        return m_http->bind_to_any_port(direccion);
-    return m_http->bind_to_port(direccion, puerto) ? puerto : -1;
+    const int elegido = puerto == 0 ? m_http->bind_to_any_port(direccion)
+                                    : (m_http->bind_to_port(direccion, puerto) ? puerto : -1);
+    if (elegido > 0 && m_socketEscucha >= 0)
+        ::listen(m_socketEscucha, kColaConexiones);
+    return elegido;
 }
 
 void Servidor::atender()

@@ -59,6 +59,8 @@ public:
     void quitarFallos();
 
     static constexpr std::size_t kCuerpoMaximo = 1024 * 1024;
+    static constexpr int kColaConexiones = 256;
+    static constexpr std::size_t kRegistroMaximo = 10000;
 
 private:
     void rutas();
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_hilo;
     bool m_controlDeFallos;
+    int m_socketEscucha = -1;
     mutable std::mutex m_mutex;
     std::vector<EntradaRegistro> m_registro;
     std::map<std::string, Fallo> m_fallos;
