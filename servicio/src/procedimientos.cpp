@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace servicio {
 
@@ -71,6 +72,16 @@ std::int64_t ahora()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+std::string horaLocal(std::int64_t segundos, const char *formato)
+{
+    const std::time_t t = static_cast<std::time_t>(segundos);
+    std::tm partes{};
+    localtime_r(&t, &partes);
+    char buffer[64];
+    std::strftime(buffer, sizeof buffer, formato, &partes);
+    return buffer;
 }
 
 Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)

@@ -100,5 +100,7 @@ private:
 // Money and quantities as the client reads them in text: "12.50".
 std::string decimalTexto(double valor, int decimales = 2);
 std::int64_t ahora();
+// A moment in the service's local time, with a strftime format.
+std::string horaLocal(std::int64_t segundos, const char *formato);
 
 } // namespace servicio

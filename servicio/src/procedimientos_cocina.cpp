@@ -5,7 +5,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <set>
 
@@ -17,12 +16,7 @@ constexpr std::int64_t kPorPlato = 9999;
 
 std::string horaTexto(std::int64_t segundos)
 {
-    const std::time_t t = static_cast<std::time_t>(segundos);
-    std::tm partes{};
-    localtime_r(&t, &partes);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%H:%M", &partes);
-    return buffer;
+    return horaLocal(segundos, "%H:%M");
 }
 
 Json pedidoVacio(std::int64_t idDoc, std::int64_t plato, std::int64_t impresora)

@@ -4,7 +4,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <ctime>
 
 namespace servicio {
 
@@ -17,12 +16,7 @@ std::string textoBool(bool b)
 
 std::string fechaTexto(std::int64_t segundos)
 {
-    const std::time_t t = static_cast<std::time_t>(segundos);
-    std::tm partes{};
-    localtime_r(&t, &partes);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%d/%m/%Y %H:%M:%S", &partes);
-    return buffer;
+    return horaLocal(segundos, "%d/%m/%Y %H:%M:%S");
 }
 
 // Tile colours by table state: free, in use, customer ticket printed, brought back.

@@ -117,6 +117,10 @@ private:
     template<class R>
     bool leerEn(const nlohmann::json &lista, QList<R> &destino);
     QCoro::Task<bool> consulta(QString nombre, QString query, int seconds = 20);
+    // A GET whose answer list replaces *destino (kept as it was when unreadable).
+    template<class R>
+    QCoro::Task<bool> consultaLista(QString nombre, QString query, QList<R> *destino, int seconds = 20,
+                                    int tipoPrograma = 1);
     QCoro::Task<bool> enviar(QString nombre, DRowPost post);
     QCoro::Task<bool> guardarDocActual(QString nombre, DRowPost post);
 };

@@ -82,27 +82,15 @@ QCoro::Task<bool> ConexionWCF::saveMenu(bool nuevo, qint64 idArticulo, QString j
 
 QCoro::Task<bool> ConexionWCF::getDatosCheckOut(bool parcial, double total, qint64 nTipoDoc)
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getDatosCheckOut");
     QString query = QStringLiteral("&TipoDoc=%1&prcs=12").arg(nTipoDoc);
     if (parcial)
         query += QStringLiteral("&Parcial=1&Total=") + textoNumero(total);
-    const Json lista = co_await getJsonWCF(query);
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstDatosCheckOut);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getDatosCheckOut"), query, &GBL::lstDatosCheckOut);
 }
 
 QCoro::Task<bool> ConexionWCF::getDividirDoc()
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getDividirDoc");
-    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=15"));
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstDividirDoc);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getDividirDoc"), QStringLiteral("&prcs=15"), &GBL::lstDividirDoc);
 }
 
 QCoro::Task<bool> ConexionWCF::checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
@@ -125,16 +113,11 @@ QCoro::Task<bool> ConexionWCF::imprimirCheckOut(QString jsonCheckOut, QString js
 
 QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma)
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getComanda");
-    const Json lista = co_await getJsonWCF(QStringLiteral("&accion=GetComandaVextra&soloPendiente=%1&chkSonido=%2")
-                                               .arg(soloPendiente ? 1 : 0)
-                                               .arg(chkSonido ? 1 : 0),
-                                           QStringLiteral("GET"), {}, 20, tipoPrograma);
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstZelmora);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getComanda"),
+                                     QStringLiteral("&accion=GetComandaVextra&soloPendiente=%1&chkSonido=%2")
+                                         .arg(soloPendiente ? 1 : 0)
+                                         .arg(chkSonido ? 1 : 0),
+                                     &GBL::lstZelmora, 20, tipoPrograma);
 }
 
 QCoro::Task<bool> ConexionWCF::updateComanda(QString url)

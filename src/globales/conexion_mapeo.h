@@ -4,6 +4,8 @@
 #include "conexion.h"
 #include "lector_json.h"
 
+#include <QPointer>
+
 template<class F>
 bool ConexionWCF::mapear(F &&mapeo)
 {
@@ -29,3 +31,16 @@ bool ConexionWCF::leerEn(const nlohmann::json &lista, QList<R> &destino)
     });
 }
 
+
+template<class R>
+QCoro::Task<bool> ConexionWCF::consultaLista(QString nombre, QString query, QList<R> *destino, int seconds,
+                                             int tipoPrograma)
+{
+    QPointer<ConexionWCF> self(this);
+    proceso = nombre;
+    const nlohmann::json lista = co_await getJsonWCF(query, QStringLiteral("GET"), {}, seconds, tipoPrograma);
+    if (!self)
+        co_return false;
+    leerEn(lista, *destino);
+    co_return !co_await showError();
+}

@@ -96,24 +96,13 @@ QCoro::Task<bool> ConexionWCF::reloadConfig()
 
 QCoro::Task<bool> ConexionWCF::getAreasventa()
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getAreasventa");
-    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=0"), QStringLiteral("GET"), {}, 15);
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstAV);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getAreasventa"), QStringLiteral("&prcs=0"), &GBL::lstAV, 15);
 }
 
 QCoro::Task<bool> ConexionWCF::getCarta()
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getCarta");
-    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=4&av=%1").arg(GBL::rowAV.morlantID));
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstCarta);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getCarta"), QStringLiteral("&prcs=4&av=%1").arg(GBL::rowAV.morlantID),
+                                     &GBL::lstCarta);
 }
 
 QCoro::Task<bool> ConexionWCF::getMesasAndDocs()
@@ -148,13 +137,7 @@ QCoro::Task<bool> ConexionWCF::openMesaAndDoc(qint64 idMesa, qint64 comensales)
 
 QCoro::Task<bool> ConexionWCF::getDocHotelActual()
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getDocHotelActual");
-    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=6"));
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstDocActual);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getDocHotelActual"), QStringLiteral("&prcs=6"), &GBL::lstDocActual);
 }
 
 QCoro::Task<> ConexionWCF::closeDoc()
@@ -245,28 +228,19 @@ QCoro::Task<bool> ConexionWCF::gestionaSoloFijos(qint64 idArticulo)
 
 QCoro::Task<bool> ConexionWCF::getCompuestos(bool nuevo, qint64 idArticulo, qint64 platoCocina)
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getCompuestos");
-    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=10&accion=%1&id_articulo=%2&plato_cocina=%3")
-                                               .arg(accionDe(nuevo))
-                                               .arg(idArticulo)
-                                               .arg(platoCocina));
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstCompuestos);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getCompuestos"),
+                                     QStringLiteral("&prcs=10&accion=%1&id_articulo=%2&plato_cocina=%3")
+                                         .arg(accionDe(nuevo))
+                                         .arg(idArticulo)
+                                         .arg(platoCocina),
+                                     &GBL::lstCompuestos);
 }
 
 QCoro::Task<bool> ConexionWCF::getMenu(bool nuevo, qint64 idArticulo)
 {
-    QPointer<ConexionWCF> self(this);
-    proceso = QStringLiteral("getMenu");
-    const Json lista =
-        co_await getJsonWCF(QStringLiteral("&prcs=19&accion=%1&id_articulo=%2").arg(accionDe(nuevo)).arg(idArticulo));
-    if (!self)
-        co_return false;
-    leerEn(lista, GBL::lstMenus);
-    co_return !co_await showError();
+    co_return co_await consultaLista(QStringLiteral("getMenu"),
+                                     QStringLiteral("&prcs=19&accion=%1&id_articulo=%2").arg(accionDe(nuevo)).arg(idArticulo),
+                                     &GBL::lstMenus);
 }
 
 QCoro::Task<bool> ConexionWCF::updArtCalculadora(QString query)

@@ -2,35 +2,42 @@
 
 #include "lector_json.h"
 
+#include <type_traits>
+
 using namespace LectorJson;
 
 namespace {
 
 // Lists whose elements are read through their text form, as the service mixes numbers and texts.
-QList<double> realesPorTexto(const Json &obj, const char *clave)
+template<class T>
+QList<T> porTexto(const Json &obj, const char *clave, const char *forma)
 {
-    QList<double> valores;
+    QList<T> valores;
     for (const Json &v : lista(obj, clave)) {
         bool ok = v.is_string() || v.is_number();
-        const double n = ok ? textoDeValor(v).trimmed().toDouble(&ok) : 0.0;
+        T n{};
+        if (ok) {
+            const QString texto = textoDeValor(v).trimmed();
+            if constexpr (std::is_same_v<T, double>)
+                n = texto.toDouble(&ok);
+            else
+                n = texto.toLongLong(&ok);
+        }
         if (!ok)
-            throw ErrorFormato(QStringLiteral("«%1» debe ser una lista de números").arg(QString::fromUtf8(clave)));
+            throw ErrorFormato(QStringLiteral("«%1» debe ser %2").arg(QString::fromUtf8(clave), QString::fromUtf8(forma)));
         valores.append(n);
     }
     return valores;
 }
 
+QList<double> realesPorTexto(const Json &obj, const char *clave)
+{
+    return porTexto<double>(obj, clave, "una lista de números");
+}
+
 QList<qint64> enterosPorTexto(const Json &obj, const char *clave)
 {
-    QList<qint64> valores;
-    for (const Json &v : lista(obj, clave)) {
-        bool ok = v.is_string() || v.is_number();
-        const qint64 n = ok ? textoDeValor(v).trimmed().toLongLong(&ok) : 0;
-        if (!ok)
-            throw ErrorFormato(QStringLiteral("«%1» debe ser una lista de enteros").arg(QString::fromUtf8(clave)));
-        valores.append(n);
-    }
-    return valores;
+    return porTexto<qint64>(obj, clave, "una lista de enteros");
 }
 
 } // namespace
