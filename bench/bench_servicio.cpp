@@ -43,10 +43,28 @@ double percentil(std::vector<double> v, double p)
 
 void imprimir(const char *nombre, const Resultado &r)
 {
-    std::printf("%-28s %8.0f pet/s   p50 %6.2f ms   p99 %6.2f ms   (%lld peticiones, %lld fallidas)\n", nombre,
+    std::printf("%-28s %8.0f pet/s   p50 %6.2f ms   p99 %6.2f ms   (%lld peticiones, %lld pasos fallidos)\n", nombre,
                 double(r.peticiones) / r.segundos, percentil(r.latenciasMs, 0.50), percentil(r.latenciasMs, 0.99),
                 r.peticiones, r.fallos);
 }
+
+// Times and counts every request a device makes.
+class Medidor
+{
+public:
+    explicit Medidor(httplib::Client &cliente) : m_cliente(cliente) {}
+    httplib::Result get(const std::string &ruta)
+    {
+        const auto t0 = Reloj::now();
+        auto r = m_cliente.Get(ruta);
+        latenciasMs.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t0).count());
+        return r;
+    }
+    std::vector<double> latenciasMs;
+
+private:
+    httplib::Client &m_cliente;
+};
 
 // Runs the devices for the given time; each calls `paso` in a loop with its own client.
 template<class Paso>
@@ -63,13 +81,11 @@ Resultado cargar(int puerto, std::chrono::milliseconds duracion, Paso paso)
             cliente.set_keep_alive(false);
             cliente.set_read_timeout(30, 0);
             Resultado propio;
-            for (long long n = 0; Reloj::now() < fin; ++n) {
-                const auto t0 = Reloj::now();
-                const bool ok = paso(cliente, i, n);
-                propio.latenciasMs.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t0).count());
-                ++propio.peticiones;
-                propio.fallos += ok ? 0 : 1;
-            }
+            Medidor medidor(cliente);
+            for (long long n = 0; Reloj::now() < fin; ++n)
+                propio.fallos += paso(medidor, i, n) ? 0 : 1;
+            propio.latenciasMs = std::move(medidor.latenciasMs);
+            propio.peticiones = static_cast<long long>(propio.latenciasMs.size());
             std::lock_guard<std::mutex> lock(mutex);
             total.latenciasMs.insert(total.latenciasMs.end(), propio.latenciasMs.begin(), propio.latenciasMs.end());
             total.peticiones += propio.peticiones;
@@ -123,8 +139,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    const Resultado base = cargar(puerto, duracion, [](httplib::Client &c, int i, long long) {
-        const auto r = c.Get(camarero(i) + "&prcs=23");
+    const Resultado base = cargar(puerto, duracion, [](Medidor &c, int i, long long) {
+        const auto r = c.get(camarero(i) + "&prcs=23");
         return r && r->status == 200;
     });
 
@@ -143,19 +159,19 @@ int main(int argc, char *argv[])
             }
         });
     }
-    const Resultado carga = cargar(puerto, duracion, [&anadidas](httplib::Client &c, int i, long long n) {
+    const Resultado carga = cargar(puerto, duracion, [&anadidas](Medidor &c, int i, long long n) {
         if (n % 5 == 4) {
             // A change of price on the device's first line: touches the document, not its units.
-            const auto lineas = c.Get(camarero(i) + "&prcs=6");
+            const auto lineas = c.get(camarero(i) + "&prcs=6");
             if (!lineas || lineas->status != 200)
                 return false;
             const auto j = nlohmann::json::parse(lineas->body, nullptr, false);
             if (!j.is_array() || j.empty())
                 return true;
-            return esOk(c.Get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=3.5&id_articulo="
+            return esOk(c.get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=3.5&id_articulo="
                               + std::to_string(j.front().at("morlantID").get<long long>())));
         }
-        const bool ok = esOk(c.Get(camarero(i) + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"));
+        const bool ok = esOk(c.get(camarero(i) + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"));
         if (ok)
             ++anadidas;
         return ok;

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
+#include <QTcpSocket>
 #include <QTest>
 #include <QCoro/QCoroTask>
 
@@ -98,6 +99,8 @@ private slots:
     void textosLleganEnteros();
     void fallosInyectados();
     void registroSinClaves();
+    void clienteLentoSeCorta();
+    void controlDeFallosSoloSiSePermite();
 
 private:
     void cargarSala();
@@ -413,6 +416,45 @@ void TestServicio::registroSinClaves()
     QVERIFY(registro.front().query.find("psw=****") != std::string::npos);
     QVERIFY(registro.front().query.find("5678") == std::string::npos);
     QCOMPARE(registro.front().estado, 200);
+}
+
+void TestServicio::clienteLentoSeCorta()
+{
+    // Half a request, then silence: the service lets go instead of holding a thread forever.
+    QTcpSocket lento;
+    lento.connectToHost(QHostAddress::LocalHost, quint16(s->puerto()));
+    QVERIFY(lento.waitForConnected(5000));
+    lento.write("GET /WcfServiceLibraryMorlant/Quorvel?x=89&prcs=0 HTTP/1.1\r\nHost: a\r\n");
+    QVERIFY(lento.waitForBytesWritten(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(lento.state() == QAbstractSocket::UnconnectedState || lento.waitForDisconnected(100), 15000);
+    // Meanwhile, and afterwards, others are served.
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+}
+
+void TestServicio::controlDeFallosSoloSiSePermite()
+{
+    httplib::Client cliente("127.0.0.1", s->puerto());
+    // Not enabled: the control path does not exist.
+    auto r = cliente.Post("/_pruebas/fallo?procedimiento=prcs%3D0&tipo=error&texto=x", "", "text/plain");
+    QVERIFY(r);
+    QCOMPARE(r->status, 404);
+
+    servicio::Servidor conControl(s->almacen(), true);
+    const int puerto = conControl.enlazar("127.0.0.1", 0);
+    conControl.atenderEnHilo();
+    httplib::Client control("127.0.0.1", puerto);
+    r = control.Post("/_pruebas/fallo?procedimiento=prcs%3D0&tipo=error&texto=Servicio%20en%20mantenimiento", "",
+                     "text/plain");
+    QVERIFY(r);
+    QCOMPARE(r->status, 200);
+    r = control.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=u&prcs=0");
+    QVERIFY(r);
+    QCOMPARE(nlohmann::json::parse(r->body).at("error").get<std::string>(), std::string("Servicio en mantenimiento"));
+    r = control.Delete("/_pruebas/fallo");
+    QVERIFY(r);
+    r = control.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=u&prcs=0");
+    QVERIFY(r && nlohmann::json::parse(r->body).is_array());
+    conControl.parar();
 }
 
 QTEST_GUILESS_MAIN(TestServicio)
