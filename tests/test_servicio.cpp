@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QCoro/QCoroTask>
@@ -100,6 +101,8 @@ private slots:
     void fallosInyectados();
     void registroSinClaves();
     void clienteLentoSeCorta();
+    void escrituraRechazadaNoBloqueaLecturas();
+    void platoDeUnPlatoAlPeso();
     void controlDeFallosSoloSiSePermite();
 
 private:
@@ -156,10 +159,11 @@ void TestServicio::cadaRespuestaSeLee()
     QCOMPARE(GBL::lstDocActual.size(), 2);
     const qint64 linea = GBL::lstDocActual.first().morlantID;
     QVERIFY(ok(GBL::oCn->updArtCalculadora(
-        QStringLiteral("&prcs=7&accion=MODIFICAR&id_articulo=%1&uds=3.0&uds_reg=1.0&precio=2.5&platos=1,1,2").arg(linea))));
+        QStringLiteral("&prcs=7&accion=MODIFICAR&id_articulo=%1&uds=3.0&uds_reg=1.0&precio=2.5&platos=2,1,0,0").arg(linea))));
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
     QCOMPARE(GBL::lstDocActual.first().uds, 3.0);
     QCOMPARE(GBL::lstDocActual.first().udsPlato1, 2);
+    QCOMPARE(GBL::lstDocActual.first().udsPlato2, 1);
     QCOMPARE(GBL::lstDocActual.first().importe, 5.0);
     QCOMPARE(GBL::lstDocActual.at(1).uds, 1.25);
     esperar(GBL::oCn->gestionaSoloFijos(compuesto->idArticulo));
@@ -303,6 +307,13 @@ void TestServicio::peticionesMalas_data()
                                            << QByteArray() << 200 << "Este dispositivo no tiene ningún documento abierto";
     QTest::newRow("línea ajena") << QByteArray("GET") << q + "&prcs=9&id_articulo=999999" << QByteArray() << 200
                                  << "La línea 999999 no está en el documento abierto";
+    QTest::newRow("texto que no es UTF-8") << QByteArray("GET") << q + "&prcs=28&nombre=Mesa%FF" << QByteArray() << 200
+                                           << "El parámetro «nombre» no es texto UTF-8 válido";
+    QTest::newRow("precio desorbitado") << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&precio=1e300"
+                                        << QByteArray() << 200 << "";
+    QTest::newRow("platos que no cuadran") << QByteArray("GET")
+                                           << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&uds=1.0&platos=2,1,0,0"
+                                           << QByteArray() << 200 << "Hay más platos que unidades en la línea";
     QTest::newRow("unidades negativas") << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&uds=-2"
                                         << QByteArray() << 200 << "";
     QTest::newRow("puesto de cocina desconocido")
@@ -455,6 +466,43 @@ void TestServicio::controlDeFallosSoloSiSePermite()
     r = control.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=u&prcs=0");
     QVERIFY(r && nlohmann::json::parse(r->body).is_array());
     conControl.parar();
+}
+
+void TestServicio::escrituraRechazadaNoBloqueaLecturas()
+{
+    cargarSala();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    // A change refused half-way through must not leave the next reads waiting on it.
+    QVERIFY(!ok(GBL::oCn->updArtCalculadora(QStringLiteral("&prcs=7&accion=MODIFICAR&id_articulo=%1&uds=1.0&platos=5,0,0,0")
+                                                 .arg(GBL::lstDocActual.first().morlantID))));
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+    QVERIFY(ok(GBL::oCn->getVersionDatos()));
+    QVERIFY2(reloj.elapsed() < 2000, qPrintable(QString::number(reloj.elapsed())));
+}
+
+void TestServicio::platoDeUnPlatoAlPeso()
+{
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    const DRowArticuloCarta *peso = primerArticulo([](const DRowArticuloCarta &a) { return a.soloPeso; });
+    QVERIFY(ok(GBL::oCn->updArtCalculadora(QStringLiteral("&prcs=8&id_articulo=%1&uds=1.35&uds_reg=0.0&platos=2")
+                                               .arg(peso->idArticulo))));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.first().udsPlato2, 1);
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComanda *pedido = pedidoDeMesa(mesa);
+    QVERIFY(pedido);
+    QCOMPARE(pedido->lstPlatos.first().peso, 1.35);
+    QCOMPARE(pedido->lstPlatos.first().udsTotal, 1.0);
+    // The kitchen also sees it among the second courses.
+    bool porPlato = false;
+    for (const auto &c : GBL::lstZelmora)
+        porPlato = porPlato || (c.impresora == 9999 && c.plato == 2 && !c.lstPlatos.isEmpty());
+    QVERIFY(porPlato);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -108,7 +108,8 @@ SQLite::Statement &Almacen::sentencia(const std::string &sql)
     auto &s = m_sentencias[sql];
     if (!s)
         s = std::make_unique<SQLite::Statement>(m_db, sql);
-    s->reset();
+    // A statement whose last step failed reports it again on reset; that is not news here.
+    s->tryReset();
     s->clearBindings();
     return *s;
 }
@@ -116,7 +117,14 @@ SQLite::Statement &Almacen::sentencia(const std::string &sql)
 void Almacen::terminarSentencias()
 {
     for (auto &[sql, s] : m_sentencias)
-        s->reset();
+        s->tryReset();
+}
+
+std::uint64_t Almacen::loteAEsperar() const
+{
+    if (m_enLote)
+        return m_lote;
+    return m_lote > m_confirmado && !m_fallidos.count(m_lote) ? m_lote : 0;
 }
 
 Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
@@ -129,6 +137,8 @@ Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
     }
     ++m_almacen.m_escriturasEnLote;
     ++m_almacen.m_escriturasTotales;
+    // From here the batch is open: whatever happens, the committer must hear of it.
+    m_almacen.m_hayLote.notify_one();
     m_almacen.sentencia("SAVEPOINT escritura").exec();
 }
 
@@ -180,7 +190,8 @@ void Almacen::confirmarLotes()
                 m_confirmado = lote;
             } else {
                 m_errorLote = error;
-                m_fallido = lote;
+                m_fallidos.insert(lote);
+                m_confirmado = lote;
             }
             m_loteHecho.notify_all();
         }
@@ -201,8 +212,8 @@ void Almacen::esperarLote(std::uint64_t lote)
     if (lote == 0)
         return;
     std::unique_lock<std::mutex> lock(m_cerrojo);
-    m_loteHecho.wait(lock, [this, lote] { return m_confirmado >= lote || m_fallido >= lote; });
-    if (m_fallido == lote)
+    m_loteHecho.wait(lock, [this, lote] { return m_confirmado >= lote; });
+    if (m_fallidos.count(lote))
         throw std::runtime_error("no se pudieron guardar los datos: " + m_errorLote);
 }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <set>
 #include <unordered_map>
 
 namespace servicio {
@@ -49,8 +50,9 @@ public:
         bool m_confirmada = false;
     };
 
-    // The batch the request under the lock must see committed before answering; 0 when none.
-    std::uint64_t loteAEsperar() const { return m_enLote ? m_lote : 0; }
+    // The batch the request under the lock must see on disk before answering; 0 when none.
+    // Also a batch already committed whose flush is still running: its data is visible.
+    std::uint64_t loteAEsperar() const;
     // Waits, without the lock, for that batch; throws when it could not be saved.
     void esperarLote(std::uint64_t lote);
     // Batches committed and changes in them so far (for the benchmark).
@@ -82,7 +84,7 @@ private:
     bool m_parar = false;
     std::uint64_t m_lote = 0;
     std::uint64_t m_confirmado = 0;
-    std::uint64_t m_fallido = 0;
+    std::set<std::uint64_t> m_fallidos;
     std::string m_errorLote;
     std::thread m_confirmador;
 };

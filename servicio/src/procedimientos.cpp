@@ -22,11 +22,42 @@ std::string nombreDe(const std::string &clave)
 
 } // namespace
 
+bool esUtf8Valido(std::string_view texto)
+{
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        const std::size_t largo = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (largo == 0 || i + largo > texto.size() || (largo == 2 && c < 0xC2))
+            return false;
+        for (std::size_t k = 1; k < largo; ++k) {
+            if ((static_cast<unsigned char>(texto[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += largo;
+    }
+    return true;
+}
+
+std::string recortarUtf8(const std::string &texto, std::size_t maximo)
+{
+    if (texto.size() <= maximo)
+        return texto;
+    std::size_t fin = maximo;
+    // Back to the start of a character, never through the middle of one.
+    while (fin > 0 && (static_cast<unsigned char>(texto[fin]) & 0xC0) == 0x80)
+        --fin;
+    return texto.substr(0, fin);
+}
+
 std::string Parametros::texto(const std::string &clave) const
 {
     const auto it = m_valores.find(clave);
     if (it == m_valores.end())
         throw ErrorServicio("Falta el parámetro " + nombreDe(clave));
+    // Stored texts come back in every later answer: a broken one would break them all.
+    if (!esUtf8Valido(it->second))
+        throw ErrorServicio("El parámetro " + nombreDe(clave) + " no es texto UTF-8 válido");
     return it->second;
 }
 

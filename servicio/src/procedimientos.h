@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace servicio {
 
@@ -92,13 +93,18 @@ private:
 
     std::int64_t documentoDe(const Dispositivo &d);
     void comprobarLinea(std::int64_t documento, std::int64_t linea);
-    void tocarLineaCocina(std::int64_t linea);
+    void olvidarDescripcion(std::int64_t documento);
+    // Tells the kitchen about a line's units, course or name; a new arrival restarts its age.
+    void tocarLineaCocina(std::int64_t linea, bool reiniciarEdad = true);
 
     Almacen &m_almacen;
 };
 
 // Money and quantities as the client reads them in text: "12.50".
 std::string decimalTexto(double valor, int decimales = 2);
+bool esUtf8Valido(std::string_view texto);
+// At most `maximo` bytes, cut between characters.
+std::string recortarUtf8(const std::string &texto, std::size_t maximo);
 std::int64_t ahora();
 // A moment in the service's local time, with a strftime format.
 std::string horaLocal(std::int64_t segundos, const char *formato);

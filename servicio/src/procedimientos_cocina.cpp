@@ -113,7 +113,7 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
         l["udsPreparadas"] = preparadas;
         l["udsEnPreparacion"] = q.getColumn(2).getDouble();
         for (int i = 1; i <= 4; ++i)
-            l["udsPlato" + std::to_string(i)] = peso ? 0.0 : double(q.getColumn(8 + i).getInt64());
+            l["udsPlato" + std::to_string(i)] = double(q.getColumn(8 + i).getInt64());
         l["peso"] = peso ? q.getColumn(14).getDouble() : 0.0;
         l["esCompuesto"] = 0;
         l["numeroCompuesto"] = 0;

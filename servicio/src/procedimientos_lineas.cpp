@@ -4,7 +4,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <sstream>
 
 namespace servicio {
@@ -20,55 +22,73 @@ struct Articulo
     bool soloPeso = false;
     bool compuesto = false;
     bool menu = false;
+    std::int64_t decimales = 0;
 };
 
 Articulo leerArticulo(Almacen &almacen, std::int64_t id)
 {
     SQLite::Statement &q = almacen.sentencia(
                         "SELECT nombre, precio, impresora, plato_defecto, solo_peso, compuesto IS NOT NULL,"
-                        " menu IS NOT NULL FROM articulos WHERE id = ?");
+                        " menu IS NOT NULL, dec_uds_ventas FROM articulos WHERE id = ?");
     q.bind(1, id);
     if (!q.executeStep())
         throw ErrorServicio("El artículo " + std::to_string(id) + " no existe en la carta");
     return {q.getColumn(0).getString(), q.getColumn(1).getDouble(),  q.getColumn(2).getInt64(),
             q.getColumn(3).getInt64(),  q.getColumn(4).getInt() != 0, q.getColumn(5).getInt() != 0,
-            q.getColumn(6).getInt() != 0};
+            q.getColumn(6).getInt() != 0, q.getColumn(7).getInt64()};
 }
 
-// Units per course from one course number per unit ("1,1,2"): courses 1 to 4.
-std::array<std::int64_t, 4> platosDe(const std::string &lista, double uds)
+constexpr double kUdsMaximas = 100000;
+constexpr double kPrecioMaximo = 1000000;
+
+// Units per course as the line editor sends them: up to four whole counts, course 1 first.
+std::array<std::int64_t, 4> platosPorCurso(const std::string &lista, double uds)
 {
     std::array<std::int64_t, 4> platos{};
     std::stringstream partes(lista);
     std::string parte;
-    std::int64_t n = 0;
+    std::size_t n = 0;
+    std::int64_t suma = 0;
     while (std::getline(partes, parte, ',')) {
-        if (parte.empty() || parte.find_first_not_of("0123456789") != std::string::npos)
-            throw ErrorServicio("«platos» debe ser una lista de números de plato separados por comas");
-        const std::int64_t plato = std::stoll(parte.substr(0, 6));
-        if (plato < 1 || plato > 4)
-            throw ErrorServicio("Plato " + parte + " fuera de rango (1 a 4)");
-        ++platos[plato - 1];
-        ++n;
+        if (n == 4)
+            throw ErrorServicio("«platos» tiene más de cuatro platos");
+        if (parte.empty() || parte.size() > 6 || parte.find_first_not_of("0123456789") != std::string::npos)
+            throw ErrorServicio("«platos» debe ser una lista de unidades por plato separadas por comas");
+        platos[n] = std::stoll(parte);
+        suma += platos[n++];
     }
-    if (double(n) > uds + 1e-9)
+    if (double(suma) > std::ceil(uds) + 1e-9)
         throw ErrorServicio("Hay más platos que unidades en la línea");
     return platos;
 }
 
+// A card article added with a typed quantity names one course for the whole line.
+std::int64_t platoUnico(const std::string &texto)
+{
+    if (texto.size() != 1 || texto[0] < '0' || texto[0] > '4')
+        throw ErrorServicio("«platos» debe ser un número de plato de 0 a 4");
+    return texto[0] - '0';
+}
+
 void comprobarCantidades(double uds, double regalo, double precio)
 {
-    if (uds <= 0)
-        throw ErrorServicio("Las unidades deben ser mayores que cero");
+    if (uds <= 0 || uds > kUdsMaximas)
+        throw ErrorServicio("Las unidades deben ser mayores que cero y no pasar de 100000");
     if (regalo < 0 || regalo > uds)
         throw ErrorServicio("Las unidades de regalo deben estar entre 0 y las unidades de la línea");
-    if (precio < 0)
-        throw ErrorServicio("El precio no puede ser negativo");
+    if (precio < 0 || precio > kPrecioMaximo)
+        throw ErrorServicio("El precio debe estar entre 0 y 1000000");
+}
+
+void comprobarDecimales(const Articulo &a, std::int64_t decimales, double uds)
+{
+    if (!a.soloPeso && decimales == 0 && std::floor(uds) != uds)
+        throw ErrorServicio("«" + a.nombre + "» no admite unidades con decimales");
 }
 
 } // namespace
 
-void Procedimientos::tocarLineaCocina(std::int64_t linea)
+void Procedimientos::tocarLineaCocina(std::int64_t linea, bool reiniciarEdad)
 {
     SQLite::Statement &l = m_almacen.sentencia(
                         "SELECT l.uds, l.impresora, a.solo_peso FROM lineas l JOIN articulos a ON a.id = l.articulo"
@@ -84,11 +104,13 @@ void Procedimientos::tocarLineaCocina(std::int64_t linea)
                         " ON CONFLICT(linea) DO UPDATE SET uds_total = excluded.uds_total,"
                         " uds_preparadas = MIN(uds_preparadas, excluded.uds_total),"
                         " uds_en_preparacion = MIN(uds_en_preparacion, excluded.uds_total - MIN(uds_preparadas, excluded.uds_total)),"
-                        " cambio_camarero = excluded.cambio_camarero, secuencia = excluded.secuencia");
+                        " cambio_camarero = CASE WHEN ? THEN excluded.cambio_camarero ELSE cambio_camarero END,"
+                        " secuencia = excluded.secuencia");
     q.bind(1, linea);
     q.bind(2, total);
     q.bind(3, ahora());
     q.bind(4, secuencia);
+    q.bind(5, reiniciarEdad ? 1 : 0);
     q.exec();
 }
 
@@ -136,30 +158,46 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
 
     if (accion == "MODIFICAR") {
         comprobarLinea(documento, id);
-        SQLite::Statement &actual = m_almacen.sentencia( "SELECT uds, uds_regalo, precio FROM lineas WHERE id = ?");
+        SQLite::Statement &actual = m_almacen.sentencia(
+            "SELECT uds, uds_regalo, precio, plato1, plato2, plato3, plato4, articulo FROM lineas WHERE id = ?");
         actual.bind(1, id);
         actual.executeStep();
-        const double uds = p.tiene("uds") ? p.real("uds") : actual.getColumn(0).getDouble();
+        const double udsAntes = actual.getColumn(0).getDouble();
+        std::array<std::int64_t, 4> platos{};
+        for (int i = 0; i < 4; ++i)
+            platos[std::size_t(i)] = actual.getColumn(3 + i).getInt64();
+        const double uds = p.tiene("uds") ? p.real("uds") : udsAntes;
         const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : actual.getColumn(1).getDouble();
         const double precio = p.tiene("precio") ? p.real("precio") : actual.getColumn(2).getDouble();
+        const Articulo a = leerArticulo(m_almacen, actual.getColumn(7).getInt64());
         comprobarCantidades(uds, regalo, precio);
+        comprobarDecimales(a, a.decimales, uds);
+        const auto platosAntes = platos;
+        if (p.tiene("platos")) {
+            platos = platosPorCurso(p.texto("platos"), uds);
+        } else {
+            // Fewer units than courses: the last courses give way first.
+            std::int64_t sobran = platos[0] + platos[1] + platos[2] + platos[3] - std::int64_t(std::ceil(uds));
+            for (int i = 3; i >= 0 && sobran > 0; --i) {
+                const std::int64_t quita = std::min(sobran, platos[std::size_t(i)]);
+                platos[std::size_t(i)] -= quita;
+                sobran -= quita;
+            }
+        }
         Almacen::Escritura t(m_almacen);
-        SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ? WHERE id = ?");
+        SQLite::Statement &q = m_almacen.sentencia(
+            "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ?, plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ?"
+            " WHERE id = ?");
         q.bind(1, uds);
         q.bind(2, regalo);
         q.bind(3, precio);
-        q.bind(4, id);
+        for (int i = 0; i < 4; ++i)
+            q.bind(4 + i, platos[std::size_t(i)]);
+        q.bind(8, id);
         q.exec();
-        if (p.tiene("platos")) {
-            const auto platos = platosDe(p.texto("platos"), uds);
-            SQLite::Statement &pl = m_almacen.sentencia(
-                                 "UPDATE lineas SET plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ? WHERE id = ?");
-            for (int i = 0; i < 4; ++i)
-                pl.bind(i + 1, platos[std::size_t(i)]);
-            pl.bind(5, id);
-            pl.exec();
-        }
-        tocarLineaCocina(id);
+        // Price or gift changes are none of the kitchen's business.
+        if (uds != udsAntes || platos != platosAntes)
+            tocarLineaCocina(id, uds > udsAntes);
         t.commit();
         return "OK";
     }
@@ -236,11 +274,14 @@ Json Procedimientos::articuloPorPeso(const Dispositivo &d, const Parametros &p)
     const Articulo a = leerArticulo(m_almacen, id);
     const double precio = p.tiene("precio") ? p.real("precio") : a.precio;
     comprobarCantidades(uds, regalo, precio);
+    comprobarDecimales(a, a.decimales, uds);
+    if (a.compuesto || a.menu)
+        throw ErrorServicio("«" + a.nombre + "» no se puede pedir por cantidad");
+    // The whole line goes in one course: a weighed dish is one plate, else every unit.
+    const std::int64_t plato = p.tiene("platos") ? platoUnico(p.texto("platos")) : a.platoDefecto;
     std::array<std::int64_t, 4> platos{};
-    if (p.tiene("platos"))
-        platos = platosDe(p.texto("platos"), uds < 1 ? 1 : uds);
-    else if (a.platoDefecto >= 1 && a.platoDefecto <= 4)
-        platos[std::size_t(a.platoDefecto - 1)] = 1;
+    if (plato >= 1 && plato <= 4)
+        platos[std::size_t(plato - 1)] = a.soloPeso ? 1 : std::max<std::int64_t>(1, std::int64_t(std::floor(uds)));
 
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &nueva = m_almacen.sentencia(
@@ -285,10 +326,10 @@ Json Procedimientos::renombrarLinea(const Dispositivo &d, const Parametros &p)
     comprobarLinea(documento, id);
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET nombre = ? WHERE id = ?");
-    q.bind(1, nombre.substr(0, 200));
+    q.bind(1, recortarUtf8(nombre, 200));
     q.bind(2, id);
     q.exec();
-    tocarLineaCocina(id);
+    tocarLineaCocina(id, false);
     t.commit();
     return "OK";
 }

@@ -236,6 +236,15 @@ Json Procedimientos::abrirMesa(const Dispositivo &d, const Parametros &p)
     return "OK";
 }
 
+void Procedimientos::olvidarDescripcion(std::int64_t documento)
+{
+    // A description belongs to the visit, not to the table.
+    SQLite::Statement &q = m_almacen.sentencia(
+        "UPDATE mesas SET descripcion = '' WHERE id = (SELECT mesa FROM documentos WHERE id = ?)");
+    q.bind(1, documento);
+    q.exec();
+}
+
 Json Procedimientos::liberar(const Dispositivo &d)
 {
     const std::int64_t documento = documentoDe(d);
@@ -246,7 +255,8 @@ Json Procedimientos::liberar(const Dispositivo &d)
                             " AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)");
     vacio.bind(1, documento);
     vacio.bind(2, documento);
-    vacio.exec();
+    if (vacio.exec() > 0)
+        olvidarDescripcion(documento);
     SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
     sesion.bind(1, d.puesto);
     sesion.bind(2, d.uuid);
@@ -281,7 +291,7 @@ Json Procedimientos::describirMesa(const Dispositivo &d, const Parametros &p)
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &q = m_almacen.sentencia(
                         "UPDATE mesas SET descripcion = ? WHERE id = (SELECT mesa FROM documentos WHERE id = ?)");
-    q.bind(1, nombre.substr(0, 200));
+    q.bind(1, recortarUtf8(nombre, 200));
     q.bind(2, documento);
     q.exec();
     t.commit();

@@ -39,7 +39,9 @@ std::string queryDe(const httplib::Request &req)
 void responderJson(httplib::Response &res, const Json &cuerpo, int estado = 200)
 {
     res.status = estado;
-    res.set_content(cuerpo.dump(), kTipoJson);
+    // Texts are checked on the way in; replacing any broken byte keeps one bad row from
+    // silencing a whole answer.
+    res.set_content(cuerpo.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kTipoJson);
 }
 
 void responderError(httplib::Response &res, const std::string &mensaje, int estado = 200)
