@@ -137,9 +137,13 @@ Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
     }
     ++m_almacen.m_escriturasEnLote;
     ++m_almacen.m_escriturasTotales;
-    // From here the batch is open: whatever happens, the committer must hear of it.
-    m_almacen.m_hayLote.notify_one();
-    m_almacen.sentencia("SAVEPOINT escritura").exec();
+    try {
+        m_almacen.sentencia("SAVEPOINT escritura").exec();
+    } catch (...) {
+        // The batch is open: the committer must close it even if this change never starts.
+        m_almacen.m_hayLote.notify_one();
+        throw;
+    }
 }
 
 Almacen::Escritura::~Escritura()
@@ -152,6 +156,8 @@ Almacen::Escritura::~Escritura()
     } catch (...) {
         // The batch itself will fail to commit and tell its waiters.
     }
+    // A refused change still leaves its batch open: the committer must close it.
+    m_almacen.m_hayLote.notify_one();
 }
 
 void Almacen::Escritura::commit()
