@@ -6,6 +6,8 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
 #include <QCoro/QCoroTask>
@@ -102,6 +104,7 @@ private slots:
     void registroSinClaves();
     void clienteLentoSeCorta();
     void escrituraRechazadaNoBloqueaLecturas();
+    void loConfirmadoSobreviveAUnaCaida();
     void platoDeUnPlatoAlPeso();
     void controlDeFallosSoloSiSePermite();
 
@@ -503,6 +506,45 @@ void TestServicio::platoDeUnPlatoAlPeso()
     for (const auto &c : GBL::lstZelmora)
         porPlato = porPlato || (c.impresora == 9999 && c.plato == 2 && !c.lstPlatos.isEmpty());
     QVERIFY(porPlato);
+}
+
+void TestServicio::loConfirmadoSobreviveAUnaCaida()
+{
+    // The real executable, killed without warning after acknowledging changes.
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("caida.sqlite"));
+    auto arrancar = [&base](QProcess &p) {
+        p.start(QStringLiteral(COMANDAS_SERVICIO_BIN),
+                {QStringLiteral("--puerto"), QStringLiteral("0"), QStringLiteral("--base-datos"), base,
+                 QStringLiteral("--semilla"), QStringLiteral(COMANDAS_SEMILLA_DEMO)});
+        if (!p.waitForReadyRead(10000))
+            return 0;
+        return QString::fromUtf8(p.readLine()).trimmed().section(QLatin1Char(':'), -1).toInt();
+    };
+    QProcess servicio;
+    const int puerto = arrancar(servicio);
+    QVERIFY(puerto > 0);
+    GBL::urlWCF = QStringLiteral("http://127.0.0.1:%1/WcfServiceLibraryMorlant/").arg(puerto);
+    cargarSala();
+    abrirPrimeraMesa();
+    const qint64 croquetas = articulo(QStringLiteral("Croquetas de jamón"))->idArticulo;
+    int confirmadas = 0;
+    for (int i = 0; i < 25; ++i)
+        confirmadas += ok(GBL::oCn->addUpdArticulo(croquetas, 1)) ? 1 : 0;
+    QCOMPARE(confirmadas, 25);
+    servicio.kill();
+    QVERIFY(servicio.waitForFinished(5000));
+
+    QProcess otraVez;
+    const int puerto2 = arrancar(otraVez);
+    QVERIFY(puerto2 > 0);
+    GBL::urlWCF = QStringLiteral("http://127.0.0.1:%1/WcfServiceLibraryMorlant/").arg(puerto2);
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().uds, 25.0);
+    otraVez.terminate();
+    QVERIFY(otraVez.waitForFinished(5000));
+    QCOMPARE(otraVez.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)
