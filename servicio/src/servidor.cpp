@@ -153,9 +153,8 @@ void Servidor::quitarFallos()
     m_fallos.clear();
 }
 
-bool Servidor::aplicarFallo(const std::string &clave, void *respuesta)
+bool Servidor::aplicarFallo(const std::string &clave, httplib::Response &res)
 {
-    auto &res = *static_cast<httplib::Response *>(respuesta);
     Fallo fallo;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -197,7 +196,7 @@ void Servidor::rutas()
 {
     const std::string base = kBase;
     m_http->Get(base + "Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
-        if (aplicarFallo("prcs=" + req.get_param_value("prcs"), &res))
+        if (aplicarFallo("prcs=" + req.get_param_value("prcs"), res))
             return;
         try {
             const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
@@ -207,7 +206,7 @@ void Servidor::rutas()
         }
     });
     m_http->Get(base + "ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
-        if (aplicarFallo("accion=" + req.get_param_value("accion"), &res))
+        if (aplicarFallo("accion=" + req.get_param_value("accion"), res))
             return;
         try {
             const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
@@ -223,7 +222,7 @@ void Servidor::rutas()
             responderError(res, "Cuerpo de la petición no válido: " + porQue);
             return;
         }
-        if (aplicarFallo("post=" + std::to_string(cuerpo->prcs), &res))
+        if (aplicarFallo("post=" + std::to_string(cuerpo->prcs), res))
             return;
         try {
             responderJson(res, m_procedimientos.enviado(*cuerpo));

@@ -12,6 +12,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace servicio {
@@ -64,7 +65,8 @@ public:
 
 private:
     void rutas();
-    bool aplicarFallo(const std::string &clave, void *respuesta);
+    // Answers in place of the procedure when a fault is set for it; false to go on.
+    bool aplicarFallo(const std::string &clave, httplib::Response &res);
 
     Procedimientos m_procedimientos;
     std::unique_ptr<httplib::Server> m_http;

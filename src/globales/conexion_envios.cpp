@@ -22,6 +22,26 @@ DRowPost nuevoPost(qint64 prcs)
     return post;
 }
 
+// A compound's choice, whichever way it was made.
+DRowPost postCompuesto(const QString &modo, qint64 idArticulo, const QString &json)
+{
+    DRowPost post = nuevoPost(11);
+    post.modo = modo;
+    post.idArticulo = idArticulo;
+    post.json = json;
+    return post;
+}
+
+// Invoicing and printing the bill carry the same document.
+DRowPost postCobro(qint64 prcs, const QString &jsonCheckOut, const QString &jsonDivDoc, qint64 tipoDoc)
+{
+    DRowPost post = nuevoPost(prcs);
+    post.tipoDoc = tipoDoc;
+    post.jsonDivDoc = jsonDivDoc;
+    post.jsonCheckOut = jsonCheckOut;
+    return post;
+}
+
 } // namespace
 
 QCoro::Task<bool> ConexionWCF::enviar(QString nombre, DRowPost post)
@@ -55,20 +75,14 @@ QCoro::Task<bool> ConexionWCF::recuperarDoc(QString json)
 
 QCoro::Task<bool> ConexionWCF::saveCompuestosBotones(qint64 idArticulo, QString json)
 {
-    DRowPost post = nuevoPost(11);
-    post.modo = QStringLiteral("MODO_BOTONES");
-    post.idArticulo = idArticulo;
-    post.json = json;
-    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosBotones"), post);
+    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosBotones"),
+                                        postCompuesto(QStringLiteral("MODO_BOTONES"), idArticulo, json));
 }
 
 QCoro::Task<bool> ConexionWCF::saveCompuestosTabla(qint64 idArticulo, QString json)
 {
-    DRowPost post = nuevoPost(11);
-    post.modo = QStringLiteral("MODO_TABLA");
-    post.idArticulo = idArticulo;
-    post.json = json;
-    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosTabla"), post);
+    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosTabla"),
+                                        postCompuesto(QStringLiteral("MODO_TABLA"), idArticulo, json));
 }
 
 QCoro::Task<bool> ConexionWCF::saveMenu(bool nuevo, qint64 idArticulo, QString json)
@@ -95,20 +109,12 @@ QCoro::Task<bool> ConexionWCF::getDividirDoc()
 
 QCoro::Task<bool> ConexionWCF::checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
 {
-    DRowPost post = nuevoPost(13);
-    post.tipoDoc = tipoDoc;
-    post.jsonDivDoc = jsonDivDoc;
-    post.jsonCheckOut = jsonCheckOut;
-    co_return co_await enviar(QStringLiteral("checkOut"), post);
+    co_return co_await enviar(QStringLiteral("checkOut"), postCobro(13, jsonCheckOut, jsonDivDoc, tipoDoc));
 }
 
 QCoro::Task<bool> ConexionWCF::imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
 {
-    DRowPost post = nuevoPost(14);
-    post.tipoDoc = tipoDoc;
-    post.jsonDivDoc = jsonDivDoc;
-    post.jsonCheckOut = jsonCheckOut;
-    co_return co_await enviar(QStringLiteral("imprimirCheckOut"), post);
+    co_return co_await enviar(QStringLiteral("imprimirCheckOut"), postCobro(14, jsonCheckOut, jsonDivDoc, tipoDoc));
 }
 
 QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma)

@@ -12,7 +12,7 @@ namespace {
 constexpr auto kNm = "org.freedesktop.NetworkManager";
 constexpr auto kPropiedades = "org.freedesktop.DBus.Properties";
 
-// Asked from the interface thread: a short, bounded call, never an introspection.
+// Asked from the interface thread: one plain method call with a short time-out, no interface lookup.
 constexpr int kEsperaBusMs = 300;
 
 QVariant propiedad(const QString &ruta, const char *interfaz, const char *nombre)

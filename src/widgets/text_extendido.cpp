@@ -34,6 +34,7 @@ void TextEx::setTexto(const QString &texto)
     m_formato.texto = texto;
     setAccessibleName(texto);
     m_hint = {};
+    m_minimo = {};
     updateGeometry();
     update();
 }
@@ -83,13 +84,15 @@ QSize TextEx::minimumSizeHint() const
     // With the overflow flag the text may be cut; without it, it keeps the room it needs.
     if (m_formato.overflow)
         return QSize(0, qCeil(alturaLinea()));
-    const QString &t = m_formato.texto;
-    qreal palabra = 0;
-    const QFontMetricsF metricas(font());
-    for (const QString &p : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        palabra = qMax(palabra, metricas.horizontalAdvance(p));
-    const int ancho = qMin(qCeil(palabra) + 1, sizeHint().width());
-    return QSize(ancho, heightForWidth(ancho));
+    if (!m_minimo.isValid()) {
+        qreal palabra = 0;
+        const QFontMetricsF metricas(font());
+        for (const QString &p : m_formato.texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            palabra = qMax(palabra, metricas.horizontalAdvance(p));
+        const int ancho = qMin(qCeil(palabra) + 1, sizeHint().width());
+        m_minimo = QSize(ancho, heightForWidth(ancho));
+    }
+    return m_minimo;
 }
 
 int TextEx::heightForWidth(int width) const
@@ -113,6 +116,7 @@ void TextEx::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_hint = {};
+        m_minimo = {};
         updateGeometry();
     }
     QWidget::changeEvent(event);

@@ -42,4 +42,5 @@ private:
     FormatoTexto m_formato;
     std::optional<int> m_maxLines;
     mutable QSize m_hint;
+    mutable QSize m_minimo;
 };
