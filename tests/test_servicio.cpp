@@ -1,4 +1,5 @@
 #include "app_controler.h"
+#include "cola_trabajo.h"
 #include "numero_texto.h"
 #include "servicio_prueba.h"
 
@@ -11,6 +12,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QCoro/QCoroTask>
+
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -107,6 +111,7 @@ private slots:
     void loConfirmadoSobreviveAUnaCaida();
     void platoDeUnPlatoAlPeso();
     void controlDeFallosSoloSiSePermite();
+    void colaCedeElTurnoAlEsperarElDisco();
 
 private:
     void cargarSala();
@@ -545,6 +550,40 @@ void TestServicio::loConfirmadoSobreviveAUnaCaida()
     otraVez.terminate();
     QVERIFY(otraVez.waitForFinished(5000));
     QCOMPARE(otraVez.exitCode(), 0);
+}
+
+void TestServicio::colaCedeElTurnoAlEsperarElDisco()
+{
+    // One turn: a job waiting for the disk must let the next one run, or the first
+    // (which waits for the second) never ends.
+    std::promise<void> segundoHecho;
+    std::atomic<bool> segundoAntes{false};
+    std::atomic<int> trabajando{0};
+    std::atomic<int> maximo{0};
+    std::atomic<int> hechos{0};
+    {
+        servicio::ColaTrabajo cola(1, 4);
+        cola.enqueue([&, segundo = segundoHecho.get_future().share()] {
+            servicio::ColaTrabajo::Espera espera;
+            segundoAntes = segundo.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        });
+        cola.enqueue([&] { segundoHecho.set_value(); });
+        // Without waits, never more than one at a time; jobs still queued at shutdown run.
+        for (int i = 0; i < 20; ++i) {
+            cola.enqueue([&] {
+                const int ahora = ++trabajando;
+                for (int m = maximo; ahora > m && !maximo.compare_exchange_weak(m, ahora);) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                --trabajando;
+                ++hechos;
+            });
+        }
+        cola.shutdown();
+    }
+    QVERIFY(segundoAntes);
+    QCOMPARE(hechos.load(), 20);
+    QCOMPARE(maximo.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -124,7 +124,7 @@ std::uint64_t Almacen::loteAEsperar() const
 {
     if (m_enLote)
         return m_lote;
-    return m_lote > m_confirmado && !m_fallidos.count(m_lote) ? m_lote : 0;
+    return m_lote > m_confirmado.load() ? m_lote : 0;
 }
 
 Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
@@ -191,15 +191,16 @@ void Almacen::confirmarLotes()
             lock.unlock();
             if (error.empty() && !volcarRegistro())
                 error = "no se pudo volcar el registro de escritura a disco";
-            lock.lock();
-            if (error.empty()) {
-                m_confirmado = lote;
-            } else {
-                m_errorLote = error;
-                m_fallidos.insert(lote);
+            {
+                std::lock_guard<std::mutex> lotes(m_mutexLotes);
+                if (!error.empty()) {
+                    m_errorLote = error;
+                    m_fallidos.insert(lote);
+                }
                 m_confirmado = lote;
             }
             m_loteHecho.notify_all();
+            lock.lock();
         }
         if (m_parar && !m_enLote)
             return;
@@ -217,8 +218,8 @@ void Almacen::esperarLote(std::uint64_t lote)
 {
     if (lote == 0)
         return;
-    std::unique_lock<std::mutex> lock(m_cerrojo);
-    m_loteHecho.wait(lock, [this, lote] { return m_confirmado >= lote; });
+    std::unique_lock<std::mutex> lock(m_mutexLotes);
+    m_loteHecho.wait(lock, [this, lote] { return m_confirmado.load() >= lote; });
     if (m_fallidos.count(lote))
         throw std::runtime_error("no se pudieron guardar los datos: " + m_errorLote);
 }

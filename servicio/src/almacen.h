@@ -30,6 +30,7 @@ public:
     ~Almacen();
 
     std::mutex &cerrojo() { return m_cerrojo; }
+
     SQLite::Database &db() { return m_db; }
 
     // A prepared statement kept for reuse, reset and unbound. Under the lock only.
@@ -56,7 +57,7 @@ public:
     // Waits, without the lock, for that batch; throws when it could not be saved.
     void esperarLote(std::uint64_t lote);
     // Batches committed and changes in them so far (for the benchmark).
-    std::uint64_t lotesConfirmados() const { return m_confirmado; }
+    std::uint64_t lotesConfirmados() const { return m_confirmado.load(); }
     std::uint64_t escriturasTotales() const { return m_escriturasTotales; }
 
     // A counter that grows with every change the kitchen must hear about.
@@ -75,7 +76,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_sentencias;
 
     std::condition_variable m_hayLote;
-    std::condition_variable m_loteHecho;
     int m_escriturasEnLote = 0;
     std::uint64_t m_escriturasTotales = 0;
     std::int64_t m_secuencia = 0;
@@ -83,7 +83,11 @@ private:
     bool m_enLote = false;
     bool m_parar = false;
     std::uint64_t m_lote = 0;
-    std::uint64_t m_confirmado = 0;
+    // Batches whose flush ended, behind a lock of their own: waking every waiter of a
+    // batch must not have them queue for the database's lock.
+    std::atomic<std::uint64_t> m_confirmado{0};
+    std::mutex m_mutexLotes;
+    std::condition_variable m_loteHecho;
     std::set<std::uint64_t> m_fallidos;
     std::string m_errorLote;
     std::thread m_confirmador;

@@ -1,5 +1,6 @@
 #include "procedimientos.h"
 
+#include "cola_trabajo.h"
 #include "cuerpo_post.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -142,6 +143,7 @@ Json Procedimientos::ejecutar(F &&procedimiento)
         m_almacen.terminarSentencias();
     }
     // Outside the lock, so that others join the batch while it is flushed.
+    ColaTrabajo::Espera espera;
     m_almacen.esperarLote(lote);
     return respuesta;
 }

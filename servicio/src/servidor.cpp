@@ -1,5 +1,6 @@
 #include "servidor.h"
 
+#include "cola_trabajo.h"
 #include "cuerpo_post.h"
 
 #include <httplib.h>
@@ -71,6 +72,7 @@ Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
         httplib::default_socket_options(sock);
         m_socketEscucha = sock;
     });
+    m_http->new_task_queue = [] { return new ColaTrabajo(kTrabajadoresActivos, kTrabajadores); };
     m_http->set_payload_max_length(kCuerpoMaximo);
     m_http->set_read_timeout(5, 0);
     m_http->set_write_timeout(5, 0);

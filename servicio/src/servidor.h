@@ -61,6 +61,10 @@ public:
 
     static constexpr std::size_t kCuerpoMaximo = 1024 * 1024;
     static constexpr int kColaConexiones = 256;
+    // Working at once (the library's own pool size), and in all, counting those that
+    // wait for their changes to reach the disk.
+    static constexpr std::size_t kTrabajadoresActivos = 8;
+    static constexpr std::size_t kTrabajadores = 64;
     static constexpr std::size_t kRegistroMaximo = 10000;
 
 private:
