@@ -1,6 +1,7 @@
 #include "aplicacion.h"
 
 #include "campana_qt.h"
+#include "cocina_page.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
 #include "my_custom_scroll_behavior.h"
@@ -33,6 +34,7 @@ Aplicacion::Aplicacion(QObject *parent)
 
     PilaPaginas *pila = m_ventana->pila();
     Navegacion::instalar(pila);
+    pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->setRaiz(new MenuApp);
 }
 

@@ -2,6 +2,7 @@
 
 #include "instalable.h"
 
+#include <QSize>
 #include <QString>
 
 enum class EstadoRed { desconocido, ninguna, conectada };
@@ -17,10 +18,21 @@ public:
     virtual QString nombreWifi() const = 0;
     virtual EstadoRed estadoRed() const = 0;
     virtual void terminar(int estado) = 0;
+    // The size of the screen the program is shown on, in logical pixels.
+    virtual QSize tamanoPantalla() const = 0;
 };
 
 class Plataforma final : public Instalable<IPlataforma>
 {
 public:
     Plataforma() = delete;
+
+    // Taller than wide; false when nothing is installed.
+    static bool vertical()
+    {
+        if (!actual())
+            return false;
+        const QSize s = actual()->tamanoPantalla();
+        return s.height() > s.width();
+    }
 };

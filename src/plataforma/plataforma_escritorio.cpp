@@ -3,6 +3,8 @@
 #include "sistema.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QNetworkInformation>
 
 PlataformaEscritorio::PlataformaEscritorio(QObject *parent) : QObject(parent) {}
@@ -45,4 +47,10 @@ EstadoRed PlataformaEscritorio::estadoRed() const
 void PlataformaEscritorio::terminar(int estado)
 {
     QCoreApplication::exit(estado);
+}
+
+QSize PlataformaEscritorio::tamanoPantalla() const
+{
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->size() : QSize();
 }

@@ -17,6 +17,7 @@ public:
     QString nombreWifi() const override;
     EstadoRed estadoRed() const override;
     void terminar(int estado) override;
+    QSize tamanoPantalla() const override;
 
 private:
     bool m_pantallaRetenida = false;

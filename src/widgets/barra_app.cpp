@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
 {
@@ -17,8 +18,12 @@ BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
     setPalette(p);
     setMinimumHeight(56);
 
-    m_layout = new QHBoxLayout(this);
+    m_columna = new QVBoxLayout(this);
+    m_columna->setContentsMargins(0, 0, 0, 0);
+    m_columna->setSpacing(0);
+    m_layout = new QHBoxLayout;
     m_layout->setContentsMargins(8, 4, 8, 4);
+    m_columna->addLayout(m_layout);
     auto *layout = m_layout;
 
     m_titulo = new QLabel(this);
@@ -69,4 +74,24 @@ void BarraApp::setAtrasVisible(bool visible)
         botonAtras()->setVisible(true);
     else if (m_atras)
         m_atras->setVisible(false);
+}
+
+void BarraApp::setColor(const QColor &fondo, const QColor &texto)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, fondo);
+    p.setColor(QPalette::WindowText, texto);
+    p.setColor(QPalette::ButtonText, texto);
+    setPalette(p);
+}
+
+void BarraApp::setFilaInferior(QWidget *fila)
+{
+    if (m_filaInferior) {
+        m_filaInferior->hide();
+        m_filaInferior->deleteLater();
+    }
+    m_filaInferior = fila;
+    if (fila)
+        m_columna->addWidget(fila);
 }

@@ -21,12 +21,17 @@ public:
     // Made on first need: the bottom page has none, and the icon font is costly to open.
     QToolButton *botonAtras();
     QHBoxLayout *acciones() const { return m_acciones; }
+    void setColor(const QColor &fondo, const QColor &texto);
+    // A row of controls under the title row; replaces the earlier one (taken, deleted later).
+    void setFilaInferior(QWidget *fila);
 
 signals:
     void atrasPulsado();
 
 private:
     QHBoxLayout *m_layout = nullptr;
+    class QVBoxLayout *m_columna = nullptr;
+    QWidget *m_filaInferior = nullptr;
     QToolButton *m_atras = nullptr;
     QLabel *m_titulo = nullptr;
     QHBoxLayout *m_acciones = nullptr;

@@ -10,5 +10,16 @@ void cargarFuente();
 QFont fuente(int pixeles);
 
 inline constexpr char16_t kAtras = 0xE5C4;
+inline constexpr char16_t kImpresora = 0xE8AD;
+inline constexpr char16_t kLista = 0xE896;
+inline constexpr char16_t kReanudar = 0xE1C4;
+inline constexpr char16_t kParar = 0xEF71;
+inline constexpr char16_t kRefrescar = 0xE5D5;
+inline constexpr char16_t kVoz = 0xE91F;
+inline constexpr char16_t kSinVoz = 0xE94A;
+inline constexpr char16_t kFiltro = 0xEF4F;
+inline constexpr char16_t kUno = 0xE400;
+inline constexpr char16_t kDos = 0xE401;
+inline constexpr char16_t kTres = 0xE3FB;
 
 } // namespace Iconos

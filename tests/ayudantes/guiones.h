@@ -71,8 +71,10 @@ public:
     QString nombreWifi() const override { return wifi; }
     EstadoRed estadoRed() const override { return red; }
     void terminar(int estado) override { estadosSalida.append(estado); }
+    QSize tamanoPantalla() const override { return pantalla; }
 
     bool pantallaEncendida = false;
+    QSize pantalla{1920, 1080};
     QString wifi;
     EstadoRed red = EstadoRed::conectada;
     QList<int> estadosSalida;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "controlador.h"
+#include "data_clases_zelmora.h"
+
+#include <QList>
+#include <QMap>
+#include <QTimer>
+
+#include <memory>
+
+class ControladorPaginas;
+
+// The kitchen display: polls this station's orders on a countdown, groups them
+// into zones by printer, rings the bell on news and sends the cook's marks.
+class CocinaController final : public Controlador
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CocinaController)
+
+public:
+    explicit CocinaController(QObject *parent = nullptr);
+    ~CocinaController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    QCoro::Task<bool> initDatos();
+    QCoro::Task<> refreshDatosManual();
+    void initTime();
+    void stopTimer();
+    QCoro::Task<> changeColumns(int n);
+    QCoro::Task<> changePendiente();
+    void changeSonar();
+    QCoro::Task<> sonido();
+    QCoro::Task<> updateComanda(DRowComanda comanda, DRowComandaList linea, int columna, bool lLongPress = false);
+
+    bool cargando() const { return m_cargando; }
+    bool soloPendiente() const { return m_soloPendiente; }
+    int columnas() const { return m_columnas; }
+    const QList<qint64> &impresoras() const { return m_impresoras; }
+    int numZonas() const { return m_numZonas; }
+    const QMap<int, QList<DRowComanda>> &zonas() const { return m_zonas; }
+    int tiempo() const { return m_tiempo; }
+    int contador() const { return m_contador; }
+    bool parado() const { return m_parado; }
+    bool sonar() const { return m_sonar; }
+    bool hayTemporizador() const { return m_timer && m_timer->isActive(); }
+    ControladorPaginas *pageController() const { return m_pageController; }
+
+    QString idRefresco;
+
+signals:
+    void contadorCambiado(int contador);
+    void paradoCambiado(bool parado);
+    void sonarCambiado(bool sonar);
+
+private:
+    void tic();
+    void setContador(int valor);
+
+    bool m_cargando = true;
+    bool m_soloPendiente = false;
+    int m_columnas = 3;
+    QList<qint64> m_impresoras;
+    int m_numZonas = 1;
+    QMap<int, QList<DRowComanda>> m_zonas;
+    int m_numComandasZona0 = 0;
+    int m_tiempo = 60;
+    int m_contador = 0;
+    bool m_parado = false;
+    bool m_sonar = true;
+    bool m_sonarAhora = false;
+    std::unique_ptr<QTimer> m_timer;
+    ControladorPaginas *m_pageController = nullptr;
+};

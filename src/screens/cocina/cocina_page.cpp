@@ -1,0 +1,138 @@
+#include "cocina_page.h"
+
+#include "barra_app.h"
+#include "boton_icono.h"
+#include "cocina_controller.h"
+#include "cocina_reglas.h"
+#include "controlador_paginas.h"
+#include "decoracion.h"
+#include "iconos.h"
+#include "plataforma.h"
+#include "text_extendido.h"
+#include "utils.h"
+#include "vista_deslizable.h"
+#include "zonas_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("CocinaPage"));
+    barra()->setColor(CocinaReglas::kBarra, Qt::black);
+    m_controller = new CocinaController(this);
+    setControlador(m_controller);
+}
+
+QWidget *CocinaPage::construirCuerpo()
+{
+    barra()->setFilaInferior(m_controller->cargando() ? nullptr : filaDeControles());
+    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
+    auto *layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_controller->cargando()) {
+        auto *progreso = new QProgressBar(fondo);
+        progreso->setObjectName(QStringLiteral("cargando"));
+        progreso->setRange(0, 0);
+        progreso->setMaximumWidth(200);
+        layout->addWidget(progreso, 0, Qt::AlignCenter);
+    } else if (m_controller->zonas().isEmpty()) {
+        auto *vacio = new TextEx(QStringLiteral("No hay datos"), QStringLiteral("30"), std::nullopt, std::nullopt, fondo);
+        vacio->setObjectName(QStringLiteral("sinDatos"));
+        layout->addWidget(vacio, 0, Qt::AlignCenter);
+    } else {
+        layout->addWidget(paginas());
+    }
+    return fondo;
+}
+
+QWidget *CocinaPage::paginas()
+{
+    auto *vista = new VistaDeslizable;
+    const TarjetaZona::Registro registro = [this](const QString &id, TarjetaZona *tarjeta) {
+        registrarElemento(id, [t = QPointer<TarjetaZona>(tarjeta)] {
+            if (t)
+                t->reconstruir();
+        });
+    };
+    for (int z = 0; z < m_controller->numZonas(); ++z)
+        vista->agregarPagina(new ZonasWidget(m_controller, z, registro));
+    ControladorPaginas *paginas = m_controller->pageController();
+    vista->irA(paginas->pagina(), false);
+    paginas->setPaginaMostrada(vista->paginaActual());
+    connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
+    connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);
+    return vista;
+}
+
+QWidget *CocinaPage::filaDeControles()
+{
+    const bool vertical = Plataforma::vertical();
+    const int lado = vertical ? 23 : 50;
+    const int hueco = vertical ? 10 : 50;
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("controlesCocina"));
+    auto *layout = new QHBoxLayout(fila);
+    layout->setContentsMargins(8, 0, 8, 4);
+    layout->setSpacing(0);
+    CocinaController *c = m_controller;
+    auto boton = [fila, layout, lado](char16_t glifo, const QString &nombre) {
+        auto *b = new BotonIcono(glifo, lado, nombre, fila);
+        layout->addWidget(b);
+        return b;
+    };
+
+    const QList<qint64> &impresoras = c->impresoras();
+    const bool porPlatos = !impresoras.isEmpty() && impresoras.last() == CocinaReglas::kPorPlatos;
+    const int zonas = c->numZonas() - (porPlatos ? 1 : 0);
+    for (int k = 1; k <= zonas; ++k) {
+        auto *b = boton(Iconos::kImpresora, QStringLiteral("Zona %1").arg(k));
+        b->setTextoTras(QString::number(k) + QLatin1String("  "));
+        connect(b, &QAbstractButton::clicked, c, [c, k] { c->pageController()->irA(k - 1); });
+    }
+    if (porPlatos) {
+        auto *b = boton(Iconos::kLista, QStringLiteral("Por platos"));
+        connect(b, &QAbstractButton::clicked, c, [c] { c->pageController()->irA(c->numZonas() - 1); });
+    }
+    layout->addSpacing(2 * hueco);
+    auto *contador = new QLabel(QString::number(c->contador()), fila);
+    contador->setObjectName(QStringLiteral("contador"));
+    contador->setAccessibleName(QStringLiteral("Segundos hasta el próximo refresco"));
+    QFont f = contador->font();
+    f.setPixelSize(std::max(16, lado * 2 / 3));
+    f.setBold(true);
+    contador->setFont(f);
+    contador->setMinimumWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("0000")));
+    layout->addWidget(contador);
+    connect(c, &CocinaController::contadorCambiado, contador, [contador](int n) { contador->setNum(n); });
+
+    auto *parar = boton(c->parado() ? Iconos::kReanudar : Iconos::kParar, QStringLiteral("Parar o reanudar"));
+    connect(parar, &QAbstractButton::clicked, c, &CocinaController::stopTimer);
+    connect(c, &CocinaController::paradoCambiado, parar,
+            [parar](bool parado) { parar->setGlifo(parado ? Iconos::kReanudar : Iconos::kParar); });
+    auto *refrescar = boton(Iconos::kRefrescar, QStringLiteral("Refrescar"));
+    connect(refrescar, &QAbstractButton::clicked, c, [c] { c->refreshDatosManual(); });
+    layout->addStretch(1);
+    auto *sonido = boton(c->sonar() ? Iconos::kVoz : Iconos::kSinVoz, QStringLiteral("Sonido"));
+    connect(sonido, &QAbstractButton::clicked, c, &CocinaController::changeSonar);
+    connect(c, &CocinaController::sonarCambiado, sonido,
+            [sonido](bool sonar) { sonido->setGlifo(sonar ? Iconos::kVoz : Iconos::kSinVoz); });
+    auto *filtro = boton(Iconos::kFiltro, QStringLiteral("Solo pendientes"));
+    filtro->setGlifo(Iconos::kFiltro, c->soloPendiente());
+    connect(filtro, &QAbstractButton::clicked, c, [c] { c->changePendiente(); });
+    const struct
+    {
+        char16_t glifo;
+        int columnas;
+    } columnas[] = {{Iconos::kUno, 1}, {Iconos::kDos, 2}, {Iconos::kTres, 3}};
+    for (const auto &col : columnas) {
+        if (col.columnas > 1 && vertical)
+            break;
+        auto *b = boton(col.glifo, QStringLiteral("Columnas %1").arg(col.columnas));
+        connect(b, &QAbstractButton::clicked, c, [c, n = col.columnas] { c->changeColumns(n); });
+    }
+    return fila;
+}

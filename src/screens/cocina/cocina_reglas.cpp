@@ -1,0 +1,143 @@
+#include "cocina_reglas.h"
+
+#include "numero_texto.h"
+
+#include <algorithm>
+
+namespace CocinaReglas {
+
+void quitarCompuestosSinComponentes(QList<DRowComanda> &comandas)
+{
+    for (DRowComanda &c : comandas) {
+        for (DRowComandaList &l : c.lstPlatos) {
+            if (l.esCompuesto != 1)
+                continue;
+            l.lSinComponentes = std::none_of(c.lstPlatos.cbegin(), c.lstPlatos.cend(), [&l](const DRowComandaList &o) {
+                return o.idArticuloCompuesto == l.idArticulo;
+            });
+        }
+        c.lstPlatos.removeIf([](const DRowComandaList &l) { return l.lSinComponentes; });
+    }
+}
+
+QList<qint64> impresoras(const QList<DRowComanda> &comandas, bool sinPorPlatos)
+{
+    QList<qint64> lista;
+    for (const DRowComanda &c : comandas) {
+        if (!(sinPorPlatos && c.impresora == kPorPlatos) && !lista.contains(c.impresora))
+            lista.append(c.impresora);
+    }
+    std::sort(lista.begin(), lista.end());
+    return lista;
+}
+
+QMap<int, QList<DRowComanda>> zonas(const QList<DRowComanda> &comandas, const QList<qint64> &impresoras, int primera)
+{
+    QMap<int, QList<DRowComanda>> resultado;
+    for (int k = 0; k < impresoras.size(); ++k) {
+        QList<DRowComanda> &zona = resultado[primera + k];
+        for (const DRowComanda &c : comandas) {
+            if (c.impresora == impresoras[k])
+                zona.append(c);
+        }
+    }
+    return resultado;
+}
+
+std::optional<Cantidades> marca(const DRowComanda &comanda, const DRowComandaList &linea, int columna,
+                                bool pulsacionLarga)
+{
+    const double t = linea.udsTotal;
+    const double e = linea.udsEnPreparacion;
+    const double p = linea.udsPreparadas;
+    if ((columna == pendiente && e + p >= t) || (columna == enPreparacion && e == 0)
+        || (columna == preparadas && p == 0))
+        return std::nullopt;
+    if (!comanda.columnaPreparacion) {
+        if (columna == pendiente)
+            return Cantidades{e, p + 1};
+        if (columna == preparadas)
+            return Cantidades{e, p - 1};
+        return std::nullopt;
+    }
+    switch (columna) {
+    case pendiente:
+        return Cantidades{e + 1, p};
+    case enPreparacion:
+        return pulsacionLarga ? Cantidades{e - 1, p} : Cantidades{e - 1, p + 1};
+    case preparadas:
+        return Cantidades{e + 1, p - 1};
+    default:
+        return std::nullopt;
+    }
+}
+
+QString urlMarca(const QString &urlWCF, const QString &puesto, const QString &idMovil, const DRowComanda &comanda,
+                 const DRowComandaList &linea, const Cantidades &nuevas)
+{
+    return urlWCF + QLatin1String("ZelmoraVextra?x=") + puesto + QLatin1String("&uuid=") + idMovil
+           + QLatin1String("&accion=actualizar_comanda&ID_DocHotel=") + QString::number(comanda.idDoc)
+           + QLatin1String("&id=") + linea.idUdsDestino + QLatin1String("&udsEnPreparacion=")
+           + textoNumero(nuevas.enPreparacion) + QLatin1String("&udsDestino=") + textoNumero(nuevas.preparadas)
+           + QLatin1String("&json=");
+}
+
+AspectoUds aspectoUds(const DRowComandaList &linea, int columna)
+{
+    const double t = linea.udsTotal;
+    const double e = linea.udsEnPreparacion;
+    const double p = linea.udsPreparadas;
+    AspectoUds a;
+    a.numero = static_cast<qint64>(columna == preparadas ? p : columna == enPreparacion ? e : t - (p + e));
+    if ((columna == enPreparacion && e == t) || (columna == preparadas && p == t))
+        a.fondo = kVerde;
+    else if ((columna == enPreparacion && e > 0) || (columna == preparadas && p > 0))
+        a.fondo = QColor::fromRgba(0xFFFF9800);
+    else
+        a.fondo = columna == pendiente ? kAzul : QColor(Qt::white);
+    a.digitos = a.fondo == QColor(Qt::white) ? kIndigo : QColor(Qt::white);
+    return a;
+}
+
+QColor colorZona(int zona)
+{
+    static const QRgb colores[] = {0xFFBBDEFB, 0xFFFFCDD2, 0xFFC8E6C9, 0xFFE1BEE7,
+                                   // Further zones: light teal, amber and blue grey, in turn.
+                                   0xFFB2DFDB, 0xFFFFECB3, 0xFFCFD8DC};
+    if (zona < 4)
+        return QColor::fromRgba(colores[std::max(0, zona)]);
+    return QColor::fromRgba(colores[4 + (zona - 4) % 3]);
+}
+
+QColor colorCabecera(const DRowComanda &comanda, int zona)
+{
+    return (comanda.estadoMesa & 8) ? QColor::fromRgba(0xFFB71C1C) : colorZona(zona);
+}
+
+QColor colorEdad(qint64 minutos)
+{
+    if (minutos > 30)
+        return kRojo;
+    if (minutos > 20)
+        return QColor::fromRgba(0xFFFF5722);
+    if (minutos > 10)
+        return QColor::fromRgba(0xFF42A5F5);
+    return kVerde;
+}
+
+QColor colorPlato(int curso)
+{
+    static const QRgb colores[] = {0xFF4CAF50, 0xFFF44336, 0xFF2196F3, 0xFFFF9800};
+    return QColor::fromRgba(colores[std::clamp(curso, 1, 4) - 1]);
+}
+
+QString textoEdadCocina(qint64 segundos)
+{
+    if (segundos < 1)
+        return {};
+    const qint64 minutos = segundos / 60;
+    return minutos == 0 ? QStringLiteral(" / Menos de un minuto")
+                        : QStringLiteral(" / %1 minutos").arg(minutos);
+}
+
+} // namespace CocinaReglas

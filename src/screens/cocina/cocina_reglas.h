@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data_clases_zelmora.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+
+#include <optional>
+
+// The kitchen screens' rules that need no screen: zones, marks and the colours
+// that carry meaning. Shared by the kitchen display and the waiter's pick-up view.
+namespace CocinaReglas {
+
+// The printer number under which the service groups orders by course.
+inline constexpr qint64 kPorPlatos = 9999;
+
+enum Columna { pendiente = 0, enPreparacion = 1, preparadas = 2 };
+
+// Takes out compound head lines whose components are not in the same order.
+void quitarCompuestosSinComponentes(QList<DRowComanda> &comandas);
+// Distinct printers, ascending; without the by-course group when asked.
+QList<qint64> impresoras(const QList<DRowComanda> &comandas, bool sinPorPlatos = false);
+// Zone primera + k holds the orders of impresoras[k], in the order of the answer.
+QMap<int, QList<DRowComanda>> zonas(const QList<DRowComanda> &comandas, const QList<qint64> &impresoras,
+                                    int primera = 0);
+
+// A line's new absolute counts after the cook's gesture on one of its cells.
+struct Cantidades
+{
+    double enPreparacion = 0;
+    double preparadas = 0;
+};
+// Nothing when the gesture has nothing to move.
+std::optional<Cantidades> marca(const DRowComanda &comanda, const DRowComandaList &linea, int columna,
+                                bool pulsacionLarga);
+QString urlMarca(const QString &urlWCF, const QString &puesto, const QString &idMovil, const DRowComanda &comanda,
+                 const DRowComandaList &linea, const Cantidades &nuevas);
+
+// What a unit cell shows: the number and its colours.
+struct AspectoUds
+{
+    qint64 numero = 0;
+    QColor fondo;
+    QColor digitos;
+};
+AspectoUds aspectoUds(const DRowComandaList &linea, int columna);
+
+QColor colorZona(int zona);
+// Dark red for a recovered document, whatever its zone.
+QColor colorCabecera(const DRowComanda &comanda, int zona);
+QColor colorEdad(qint64 minutos);
+QColor colorPlato(int curso);
+// The kitchen's age of a line: " / 5 minutos", " / Menos de un minuto", or nothing.
+QString textoEdadCocina(qint64 segundos);
+
+inline const QColor kPorPlatosCabecera = QColor::fromRgba(0xFFFF9800);
+inline const QColor kFilaPar = QColor::fromRgba(0xFFE0E0E0);
+inline const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
+inline const QColor kVerde = QColor::fromRgba(0xFF4CAF50);
+inline const QColor kRojo = QColor::fromRgba(0xFFF44336);
+inline const QColor kAzul = QColor::fromRgba(0xFF2196F3);
+inline const QColor kIndigo = QColor::fromRgba(0xFF3F51B5);
+inline const QColor kBarra = QColor::fromRgba(0xFF90CAF9);
+
+} // namespace CocinaReglas

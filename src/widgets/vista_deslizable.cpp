@@ -1,0 +1,85 @@
+#include "vista_deslizable.h"
+
+#include "my_custom_scroll_behavior.h"
+
+#include <QScrollBar>
+#include <QScroller>
+
+#include <cmath>
+
+VistaDeslizable::VistaDeslizable(QWidget *parent) : QScrollArea(parent), m_contenedor(new QWidget)
+{
+    setObjectName(QStringLiteral("vistaDeslizable"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(m_contenedor);
+    m_contenedor->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    MyCustomScrollBehavior::habilitar(viewport());
+    QScroller *scroller = QScroller::scroller(viewport());
+    connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State estado) {
+        if (estado == QScroller::Inactive)
+            alPararse();
+    });
+}
+
+void VistaDeslizable::agregarPagina(QWidget *pagina)
+{
+    pagina->setParent(m_contenedor);
+    m_paginas.append(pagina);
+    colocar();
+    pagina->show();
+}
+
+void VistaDeslizable::irA(int indice, bool animar)
+{
+    if (m_paginas.isEmpty())
+        return;
+    indice = std::clamp(indice, 0, int(m_paginas.size()) - 1);
+    const int x = indice * viewport()->width();
+    if (animar && isVisible())
+        QScroller::scroller(viewport())->scrollTo(QPointF(x, 0), 250);
+    else
+        horizontalScrollBar()->setValue(x);
+    if (m_actual != indice) {
+        m_actual = indice;
+        emit paginaCambiada(indice);
+    }
+}
+
+void VistaDeslizable::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    colocar();
+}
+
+void VistaDeslizable::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    colocar();
+}
+
+void VistaDeslizable::colocar()
+{
+    const QSize lado = viewport()->size();
+    m_contenedor->resize(lado.width() * int(m_paginas.size()), lado.height());
+    QList<qreal> paradas;
+    for (int i = 0; i < m_paginas.size(); ++i) {
+        m_paginas[i]->setGeometry(i * lado.width(), 0, lado.width(), lado.height());
+        paradas.append(qreal(i * lado.width()));
+    }
+    QScroller::scroller(viewport())->setSnapPositionsX(paradas);
+    horizontalScrollBar()->setValue(std::clamp(m_actual, 0, std::max(0, int(m_paginas.size()) - 1)) * lado.width());
+}
+
+void VistaDeslizable::alPararse()
+{
+    const int ancho = std::max(1, viewport()->width());
+    const int indice = int(std::lround(double(horizontalScrollBar()->value()) / ancho));
+    if (indice != m_actual && indice >= 0 && indice < m_paginas.size()) {
+        m_actual = indice;
+        emit paginaCambiada(indice);
+    }
+}

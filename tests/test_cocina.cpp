@@ -1,0 +1,468 @@
+#include "app_controler.h"
+#include "cocina_controller.h"
+#include "cocina_reglas.h"
+#include "conexion_prueba.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QSignalSpy>
+#include <QTest>
+
+using CocinaReglas::Cantidades;
+
+namespace {
+
+// A kitchen line as the service writes it; only what a case changes is given.
+nlohmann::json linea(nlohmann::json cambios = nlohmann::json::object())
+{
+    nlohmann::json l = {{"idDocHotel", 7},
+                        {"idUdsDestino", "31"},
+                        {"idArticulo", 1001},
+                        {"idArticuloCompuesto", 0},
+                        {"tipoOrigen", 1},
+                        {"nombre", "Croquetas"},
+                        {"nombreCompuesto", ""},
+                        {"udsTotal", 2.0},
+                        {"udsPreparadas", 0.0},
+                        {"udsEnPreparacion", 0.0},
+                        {"udsPlato1", 2.0},
+                        {"udsPlato2", 0.0},
+                        {"udsPlato3", 0.0},
+                        {"udsPlato4", 0.0},
+                        {"peso", 0.0},
+                        {"esCompuesto", 0},
+                        {"numeroCompuesto", 0},
+                        {"numeroMenu", 0},
+                        {"segundosModificacionCamarero", 0},
+                        {"segundosModificacionCocina", 60}};
+    l.update(cambios);
+    return l;
+}
+
+nlohmann::json comanda(qint64 impresora, nlohmann::json lineas, bool cambio = false, qint64 idDoc = 7)
+{
+    return {{"idDoc", idDoc},          {"plato", 0},         {"impresora", impresora}, {"estadoMesa", 1},
+            {"hora", "13:05"},         {"areaventa", "Comedor"}, {"mesa", "4"},       {"ocupantes", 2},
+            {"lCambio", cambio},       {"lColumnaPreparacion", true}, {"lColumnaPlatos", true},
+            {"comandaList", std::move(lineas)}};
+}
+
+RespuestaGuion respuesta(const nlohmann::json &comandas)
+{
+    return RespuestaGuion::json(QByteArray::fromStdString(comandas.dump()));
+}
+
+DRowComandaList lineaDe(double t, double e, double p, qint64 esCompuesto = 0)
+{
+    DRowComandaList l;
+    l.udsTotal = t;
+    l.udsEnPreparacion = e;
+    l.udsPreparadas = p;
+    l.esCompuesto = esCompuesto;
+    return l;
+}
+
+} // namespace
+
+class TestCocina final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void marcas_data();
+    void marcas();
+    void urlDeLaMarca();
+    void celdasDeUnidades_data();
+    void celdasDeUnidades();
+    void edades_data();
+    void edades();
+    void coloresDeCabecera();
+    void zonasPorImpresora();
+    void compuestosSinComponentes_data();
+    void compuestosSinComponentes();
+
+    void campana_data();
+    void campana();
+    void cuentaAtrasYParada();
+    void columnasSegunPantalla_data();
+    void columnasSegunPantalla();
+    void marcaIgnoradaMientrasCarga();
+    void marcaQueFallaNoRefresca();
+    void falloCierraLaPagina();
+    void reconstruccionDirigida();
+    void pantallaEncendidaMientrasAbierta();
+
+private:
+    std::unique_ptr<CocinaController> abrir(ConexionPrueba &c, const nlohmann::json &comandas);
+};
+
+void TestCocina::marcas_data()
+{
+    QTest::addColumn<bool>("tresPasos");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<bool>("larga");
+    QTest::addColumn<bool>("envia");
+    QTest::addColumn<double>("e2");
+    QTest::addColumn<double>("p2");
+    QTest::newRow("3 pasos: pendiente empieza") << true << 2.0 << 0.0 << 0.0 << 0 << false << true << 1.0 << 0.0;
+    QTest::newRow("3 pasos: preparación termina") << true << 2.0 << 1.0 << 0.0 << 1 << false << true << 0.0 << 1.0;
+    QTest::newRow("3 pasos: pulsación larga devuelve") << true << 2.0 << 1.0 << 0.0 << 1 << true << true << 0.0 << 0.0;
+    QTest::newRow("3 pasos: preparada vuelve a preparación") << true << 2.0 << 0.0 << 1.0 << 2 << false << true << 1.0 << 0.0;
+    QTest::newRow("2 pasos: pendiente a preparada") << false << 2.0 << 0.0 << 0.0 << 0 << false << true << 0.0 << 1.0;
+    QTest::newRow("2 pasos: preparada a pendiente") << false << 2.0 << 0.0 << 2.0 << 2 << false << true << 0.0 << 1.0;
+    QTest::newRow("nada pendiente") << true << 2.0 << 1.0 << 1.0 << 0 << false << false << 0.0 << 0.0;
+    QTest::newRow("nada en preparación") << true << 2.0 << 0.0 << 1.0 << 1 << false << false << 0.0 << 0.0;
+    QTest::newRow("nada preparado") << true << 2.0 << 1.0 << 0.0 << 2 << false << false << 0.0 << 0.0;
+    QTest::newRow("2 pasos sin columna de preparación") << false << 2.0 << 1.0 << 0.0 << 1 << false << false << 0.0 << 0.0;
+    QTest::newRow("medias unidades") << true << 2.5 << 0.5 << 0.0 << 1 << false << true << -0.5 << 1.0;
+}
+
+void TestCocina::marcas()
+{
+    QFETCH(bool, tresPasos);
+    QFETCH(double, t);
+    QFETCH(double, e);
+    QFETCH(double, p);
+    QFETCH(int, columna);
+    QFETCH(bool, larga);
+    QFETCH(bool, envia);
+    DRowComanda c;
+    c.columnaPreparacion = tresPasos;
+    const auto nuevas = CocinaReglas::marca(c, lineaDe(t, e, p), columna, larga);
+    QCOMPARE(nuevas.has_value(), envia);
+    if (envia) {
+        QTEST(nuevas->enPreparacion, "e2");
+        QTEST(nuevas->preparadas, "p2");
+    }
+}
+
+void TestCocina::urlDeLaMarca()
+{
+    DRowComanda c;
+    c.idDoc = 1234;
+    DRowComandaList l = lineaDe(3, 0, 0);
+    l.idUdsDestino = QStringLiteral("u-9");
+    QCOMPARE(CocinaReglas::urlMarca(QStringLiteral("http://10.0.0.5:8000/WcfServiceLibraryMorlant/"),
+                                    QStringLiteral("85"), QStringLiteral("abc"), c, l, Cantidades{3, 0}),
+             QStringLiteral("http://10.0.0.5:8000/WcfServiceLibraryMorlant/ZelmoraVextra?x=85&uuid=abc"
+                            "&accion=actualizar_comanda&ID_DocHotel=1234&id=u-9&udsEnPreparacion=3.0"
+                            "&udsDestino=0.0&json="));
+    QVERIFY(CocinaReglas::urlMarca({}, {}, {}, c, l, Cantidades{2.5, 0.5}).contains(
+        QLatin1String("&udsEnPreparacion=2.5&udsDestino=0.5&")));
+}
+
+void TestCocina::celdasDeUnidades_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("e");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<qint64>("numero");
+    QTest::addColumn<QColor>("fondo");
+    QTest::addColumn<QColor>("digitos");
+    const QColor azul = QColor::fromRgba(0xFF2196F3), naranja = QColor::fromRgba(0xFFFF9800),
+                 verde = QColor::fromRgba(0xFF4CAF50), blanco = Qt::white, indigo = QColor::fromRgba(0xFF3F51B5);
+    QTest::newRow("3/1/1 pendiente") << 3.0 << 1.0 << 1.0 << 0 << qint64(1) << azul << blanco;
+    QTest::newRow("3/1/1 preparación") << 3.0 << 1.0 << 1.0 << 1 << qint64(1) << naranja << blanco;
+    QTest::newRow("3/1/1 preparadas") << 3.0 << 1.0 << 1.0 << 2 << qint64(1) << naranja << blanco;
+    QTest::newRow("3/3/0 pendiente") << 3.0 << 3.0 << 0.0 << 0 << qint64(0) << azul << blanco;
+    QTest::newRow("3/3/0 preparación") << 3.0 << 3.0 << 0.0 << 1 << qint64(3) << verde << blanco;
+    QTest::newRow("3/3/0 preparadas") << 3.0 << 3.0 << 0.0 << 2 << qint64(0) << blanco << indigo;
+    QTest::newRow("2/0/2 preparadas") << 2.0 << 0.0 << 2.0 << 2 << qint64(2) << verde << blanco;
+    QTest::newRow("fracción cortada") << 2.5 << 0.0 << 0.0 << 0 << qint64(2) << azul << blanco;
+}
+
+void TestCocina::celdasDeUnidades()
+{
+    QFETCH(double, t);
+    QFETCH(double, e);
+    QFETCH(double, p);
+    QFETCH(int, columna);
+    const auto a = CocinaReglas::aspectoUds(lineaDe(t, e, p), columna);
+    QTEST(a.numero, "numero");
+    QTEST(a.fondo, "fondo");
+    QTEST(a.digitos, "digitos");
+}
+
+void TestCocina::edades_data()
+{
+    QTest::addColumn<qint64>("segundos");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QColor>("color");
+    const QColor verde = QColor::fromRgba(0xFF4CAF50);
+    QTest::newRow("0") << qint64(0) << QString() << verde;
+    QTest::newRow("59") << qint64(59) << " / Menos de un minuto" << verde;
+    QTest::newRow("600") << qint64(600) << " / 10 minutos" << verde;
+    QTest::newRow("660") << qint64(660) << " / 11 minutos" << QColor::fromRgba(0xFF42A5F5);
+    QTest::newRow("1800") << qint64(1800) << " / 30 minutos" << QColor::fromRgba(0xFFFF5722);
+    QTest::newRow("1860") << qint64(1860) << " / 31 minutos" << QColor::fromRgba(0xFFF44336);
+}
+
+void TestCocina::edades()
+{
+    QFETCH(qint64, segundos);
+    QTEST(CocinaReglas::textoEdadCocina(segundos), "texto");
+    QTEST(CocinaReglas::colorEdad(segundos / 60), "color");
+}
+
+void TestCocina::coloresDeCabecera()
+{
+    DRowComanda c;
+    const QRgb zonas[] = {0xFFBBDEFB, 0xFFFFCDD2, 0xFFC8E6C9, 0xFFE1BEE7};
+    for (int z = 0; z < 4; ++z)
+        QCOMPARE(CocinaReglas::colorCabecera(c, z), QColor::fromRgba(zonas[z]));
+    // Further zones still get a light colour, and one unlike their neighbours'.
+    QVERIFY(CocinaReglas::colorZona(4).lightness() > 180);
+    QVERIFY(CocinaReglas::colorZona(4) != CocinaReglas::colorZona(3));
+    QVERIFY(CocinaReglas::colorZona(5) != CocinaReglas::colorZona(4));
+    c.estadoMesa = 8 | 1;
+    QCOMPARE(CocinaReglas::colorCabecera(c, 2), QColor::fromRgba(0xFFB71C1C));
+}
+
+void TestCocina::zonasPorImpresora()
+{
+    QList<DRowComanda> comandas(5);
+    const qint64 impresoras[] = {3, 1, 9999, 3, 1};
+    for (int i = 0; i < 5; ++i) {
+        comandas[i].impresora = impresoras[i];
+        comandas[i].idDoc = i;
+    }
+    const QList<qint64> lista = CocinaReglas::impresoras(comandas);
+    QCOMPARE(lista, (QList<qint64>{1, 3, 9999}));
+    QCOMPARE(CocinaReglas::impresoras(comandas, true), (QList<qint64>{1, 3}));
+    const auto zonas = CocinaReglas::zonas(comandas, lista);
+    QCOMPARE(zonas.size(), 3);
+    QCOMPARE(zonas[0].size(), 2);
+    QCOMPARE(zonas[0][0].idDoc, 1);
+    QCOMPARE(zonas[0][1].idDoc, 4);
+    QCOMPARE(zonas[1][0].idDoc, 0);
+    QCOMPARE(zonas[2][0].impresora, 9999);
+    QCOMPARE(CocinaReglas::zonas(comandas, {1}, 1).keys(), QList<int>{1});
+}
+
+void TestCocina::compuestosSinComponentes_data()
+{
+    QTest::addColumn<QList<qint64>>("esCompuesto");
+    QTest::addColumn<QList<qint64>>("idArticulo");
+    QTest::addColumn<QList<qint64>>("idArticuloCompuesto");
+    QTest::addColumn<QList<qint64>>("quedan");
+    QTest::newRow("cabecera sola desaparece") << QList<qint64>{1, 0} << QList<qint64>{50, 60}
+                                              << QList<qint64>{0, 0} << QList<qint64>{60};
+    QTest::newRow("con un componente se queda") << QList<qint64>{1, 0, 0} << QList<qint64>{50, 51, 60}
+                                                << QList<qint64>{0, 50, 0} << QList<qint64>{50, 51, 60};
+    QTest::newRow("esCompuesto 2 nunca se quita") << QList<qint64>{2} << QList<qint64>{50} << QList<qint64>{0}
+                                                  << QList<qint64>{50};
+    QTest::newRow("todas quitadas, la comanda sigue") << QList<qint64>{1} << QList<qint64>{50} << QList<qint64>{0}
+                                                       << QList<qint64>{};
+}
+
+void TestCocina::compuestosSinComponentes()
+{
+    QFETCH(QList<qint64>, esCompuesto);
+    QFETCH(QList<qint64>, idArticulo);
+    QFETCH(QList<qint64>, idArticuloCompuesto);
+    QList<DRowComanda> comandas(1);
+    for (int i = 0; i < esCompuesto.size(); ++i) {
+        DRowComandaList l;
+        l.esCompuesto = esCompuesto[i];
+        l.idArticulo = idArticulo[i];
+        l.idArticuloCompuesto = idArticuloCompuesto[i];
+        comandas[0].lstPlatos.append(l);
+    }
+    CocinaReglas::quitarCompuestosSinComponentes(comandas);
+    QCOMPARE(comandas.size(), 1);
+    QList<qint64> quedan;
+    for (const auto &l : comandas[0].lstPlatos)
+        quedan.append(l.idArticulo);
+    QTEST(quedan, "quedan");
+}
+
+std::unique_ptr<CocinaController> TestCocina::abrir(ConexionPrueba &c, const nlohmann::json &comandas)
+{
+    c.servidor.guion.append(respuesta(comandas));
+    auto controller = std::make_unique<CocinaController>();
+    controller->onInit();
+    if (!QTest::qWaitFor([&controller] { return !controller->cargando(); }, 5000))
+        qWarning("the first fetch did not end");
+    return controller;
+}
+
+void TestCocina::campana_data()
+{
+    QTest::addColumn<bool>("primera");
+    QTest::addColumn<bool>("segunda");
+    QTest::addColumn<bool>("sonido");
+    QTest::addColumn<int>("veces");
+    QTest::newRow("cambio en la primera") << true << false << true << 1;
+    QTest::newRow("cambio solo en otra") << false << true << true << 0;
+    QTest::newRow("sonido apagado") << true << false << false << 0;
+}
+
+void TestCocina::campana()
+{
+    QFETCH(bool, primera);
+    QFETCH(bool, segunda);
+    QFETCH(bool, sonido);
+    ConexionPrueba c;
+    CampanaGuion campana;
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()}), comanda(2, {linea()})}));
+    if (!sonido)
+        k->changeSonar();
+    c.servidor.guion.append(
+        respuesta(nlohmann::json::array({comanda(1, {linea()}, primera), comanda(2, {linea()}, segunda)})));
+    campana.veces = 0;
+    QVERIFY(esperar(k->initDatos()));
+    QTEST(campana.veces, "veces");
+    // The service hears whether the bell is on.
+    QVERIFY(c.servidor.recibidas.last().ruta.contains(sonido ? "&chkSonido=1" : "&chkSonido=0"));
+    // An answer with no orders rings nothing and leaves nothing to show.
+    c.servidor.guion.append(respuesta(nlohmann::json::array()));
+    QVERIFY(esperar(k->initDatos()));
+    QTEST(campana.veces, "veces");
+    QVERIFY(k->zonas().isEmpty());
+}
+
+void TestCocina::cuentaAtrasYParada()
+{
+    ConexionPrueba c;
+    c.entorno.guardarAjustes({{"tiempo", "2"}});
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()})}));
+    QCOMPARE(k->contador(), 2);
+    QList<int> vistos;
+    connect(k.get(), &CocinaController::contadorCambiado, this, [&vistos](int n) { vistos.append(n); });
+    const auto peticiones = c.servidor.recibidas.size();
+    QTRY_VERIFY_WITH_TIMEOUT(vistos.size() >= 3, 5000);
+    // 2, 1, then straight back to 2 with a fetch: 0 is never shown.
+    QCOMPARE(vistos.mid(0, 3), (QList<int>{1, 2, 1}));
+    QVERIFY(!vistos.contains(0));
+    QTRY_VERIFY(c.servidor.recibidas.size() > peticiones);
+    QTRY_VERIFY(!k->cargando());
+
+    // Stopped, the value stays; resumed, it goes on from there.
+    k->stopTimer();
+    QVERIFY(k->parado());
+    const int alParar = k->contador();
+    QTest::qWait(1300);
+    QCOMPARE(k->contador(), alParar);
+    k->stopTimer();
+    QVERIFY(k->hayTemporizador());
+    QTRY_VERIFY_WITH_TIMEOUT(k->contador() != alParar, 2500);
+    QCOMPARE(k->contador(), alParar == 1 ? 2 : alParar - 1);
+
+    // A manual refresh while stopped fetches but starts no countdown.
+    k->stopTimer();
+    c.servidor.guion.append(respuesta(nlohmann::json::array({comanda(1, {linea()})})));
+    esperar(k->refreshDatosManual());
+    QVERIFY(!k->hayTemporizador());
+}
+
+void TestCocina::columnasSegunPantalla_data()
+{
+    QTest::addColumn<QString>("ajuste");
+    QTest::addColumn<QSize>("pantalla");
+    QTest::addColumn<int>("columnas");
+    QTest::newRow("horizontal") << "3" << QSize(1920, 1080) << 3;
+    QTest::newRow("vertical") << "3" << QSize(1080, 1920) << 1;
+    QTest::newRow("sin ajuste") << QString() << QSize(1920, 1080) << 1;
+}
+
+void TestCocina::columnasSegunPantalla()
+{
+    QFETCH(QString, ajuste);
+    QFETCH(QSize, pantalla);
+    ConexionPrueba c;
+    if (!ajuste.isNull())
+        c.entorno.guardarAjustes({{"columnas", ajuste}});
+    c.plataforma.pantalla = pantalla;
+    auto k = abrir(c, nlohmann::json::array());
+    QTEST(k->columnas(), "columnas");
+}
+
+void TestCocina::marcaIgnoradaMientrasCarga()
+{
+    ConexionPrueba c;
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()})}));
+    const DRowComanda orden = k->zonas().value(0).first();
+    RespuestaGuion colgada;
+    colgada.modo = RespuestaGuion::Modo::noContestar;
+    c.servidor.guion.append(colgada);
+    const auto antes = c.servidor.recibidas.size() + 1;
+    k->refreshDatosManual();
+    QTRY_COMPARE(c.servidor.recibidas.size(), antes);
+    QVERIFY(k->cargando());
+    k->idRefresco = QStringLiteral("tarjeta");
+    esperar(k->updateComanda(orden, orden.lstPlatos.first(), 0));
+    QTest::qWait(100);
+    QCOMPARE(c.servidor.recibidas.size(), antes);
+    QVERIFY(k->idRefresco.isEmpty());
+}
+
+void TestCocina::marcaQueFallaNoRefresca()
+{
+    ConexionPrueba c;
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()})}));
+    const DRowComanda orden = k->zonas().value(0).first();
+    c.servidor.guion.append(RespuestaGuion::texto("<html>fallo</html>", 500, "text/html"));
+    const auto antes = c.servidor.recibidas.size();
+    k->idRefresco = QStringLiteral("tarjeta");
+    esperar(k->updateComanda(orden, orden.lstPlatos.first(), 0));
+    QCOMPARE(c.servidor.recibidas.size(), antes + 1);
+    QVERIFY(c.servidor.recibidas.last().ruta.contains("accion=actualizar_comanda&ID_DocHotel=7&id=31"
+                                                      "&udsEnPreparacion=1.0&udsDestino=0.0&json="));
+    QTest::qWait(100);
+    QCOMPARE(c.servidor.recibidas.size(), antes + 1);
+    QVERIFY(k->idRefresco.isEmpty());
+    QVERIFY(c.dialogos.vistos.isEmpty());
+}
+
+void TestCocina::falloCierraLaPagina()
+{
+    ConexionPrueba c;
+    c.servidor.guion.append(RespuestaGuion::texto("<html><BODY>Caído</BODY></html>", 500, "text/html"));
+    CocinaController k;
+    QSignalSpy cierre(&k, &Controlador::cierrePedido);
+    k.onInit();
+    QTRY_COMPARE(cierre.size(), 1);
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    QCOMPARE(c.dialogos.vistos.first().fondo, QColor::fromRgba(0xFFF44336));
+    QVERIFY(!k.hayTemporizador());
+}
+
+void TestCocina::reconstruccionDirigida()
+{
+    ConexionPrueba c;
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8)}));
+    QSignalSpy toda(k.get(), &Controlador::reconstruccionPedida);
+    QSignalSpy una(k.get(), &Controlador::reconstruccionElementoPedida);
+    // Same orders in zone 0: only the tapped card.
+    k->idRefresco = QStringLiteral("t1");
+    c.servidor.guion.append(respuesta(nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8)})));
+    QVERIFY(esperar(k->initDatos()));
+    QCOMPARE(una.size(), 1);
+    QCOMPARE(una.first().first().toString(), QStringLiteral("t1"));
+    QCOMPARE(toda.size(), 0);
+    QVERIFY(k->idRefresco.isEmpty());
+    // A new order arrived meanwhile: the whole page.
+    k->idRefresco = QStringLiteral("t2");
+    c.servidor.guion.append(respuesta(nlohmann::json::array(
+        {comanda(1, {linea()}), comanda(1, {linea()}, false, 8), comanda(1, {linea()}, false, 9)})));
+    QVERIFY(esperar(k->initDatos()));
+    QCOMPARE(una.size(), 1);
+    QCOMPARE(toda.size(), 1);
+}
+
+void TestCocina::pantallaEncendidaMientrasAbierta()
+{
+    ConexionPrueba c;
+    auto k = abrir(c, nlohmann::json::array());
+    QVERIFY(c.plataforma.pantallaEncendida);
+    k->onClose();
+    QVERIFY(!c.plataforma.pantallaEncendida);
+    QVERIFY(!k->hayTemporizador());
+}
+
+QTEST_MAIN(TestCocina)
+#include "test_cocina.moc"
