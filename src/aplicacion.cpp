@@ -1,6 +1,7 @@
 #include "aplicacion.h"
 
 #include "campana_qt.h"
+#include "cocina_camarero_page.h"
 #include "cocina_page.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
@@ -35,6 +36,7 @@ Aplicacion::Aplicacion(QObject *parent)
     PilaPaginas *pila = m_ventana->pila();
     Navegacion::instalar(pila);
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
     pila->setRaiz(new MenuApp);
 }
 

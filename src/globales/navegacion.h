@@ -31,5 +31,6 @@ public:
 namespace Rutas {
 inline constexpr auto kAreasVenta = "areasventa";
 inline constexpr auto kCocina = "cocina";
+inline constexpr auto kCocinaCamarero = "cocina_camarero";
 inline constexpr auto kConfig = "config";
 } // namespace Rutas

@@ -92,6 +92,9 @@ void BarraApp::setFilaInferior(QWidget *fila)
         m_filaInferior->deleteLater();
     }
     m_filaInferior = fila;
-    if (fila)
+    if (fila) {
         m_columna->addWidget(fila);
+        // Now, not on the next turn of the event loop: the row must not appear late.
+        fila->show();
+    }
 }

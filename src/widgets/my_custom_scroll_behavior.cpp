@@ -28,7 +28,7 @@ void MyCustomScrollBehavior::habilitar(QWidget *destino)
     QScroller::grabGesture(destino, QScroller::LeftMouseButtonGesture);
     QScroller *scroller = QScroller::scroller(destino);
     QScrollerProperties p = scroller->scrollerProperties();
-    p.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.1);
+    p.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
     p.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.3);
     p.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
                       QVariant::fromValue(QScrollerProperties::OvershootWhenScrollable));

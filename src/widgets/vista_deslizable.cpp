@@ -33,16 +33,13 @@ void VistaDeslizable::agregarPagina(QWidget *pagina)
     pagina->show();
 }
 
-void VistaDeslizable::irA(int indice, bool animar)
+void VistaDeslizable::irA(int indice)
 {
     if (m_paginas.isEmpty())
         return;
     indice = std::clamp(indice, 0, int(m_paginas.size()) - 1);
-    const int x = indice * viewport()->width();
-    if (animar && isVisible())
-        QScroller::scroller(viewport())->scrollTo(QPointF(x, 0), 250);
-    else
-        horizontalScrollBar()->setValue(x);
+    // Straight there: an animation would be read back half-way by the swipe's own snapping.
+    horizontalScrollBar()->setValue(indice * viewport()->width());
     if (m_actual != indice) {
         m_actual = indice;
         emit paginaCambiada(indice);

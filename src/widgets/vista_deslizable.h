@@ -18,7 +18,7 @@ public:
     int cuenta() const { return int(m_paginas.size()); }
     QWidget *pagina(int indice) const { return m_paginas.value(indice); }
     int paginaActual() const { return m_actual; }
-    void irA(int indice, bool animar = true);
+    void irA(int indice);
 
 signals:
     void paginaCambiada(int indice);

@@ -61,7 +61,7 @@ QWidget *CocinaPage::paginas()
     for (int z = 0; z < m_controller->numZonas(); ++z)
         vista->agregarPagina(new ZonasWidget(m_controller, z, registro));
     ControladorPaginas *paginas = m_controller->pageController();
-    vista->irA(paginas->pagina(), false);
+    vista->irA(paginas->pagina());
     paginas->setPaginaMostrada(vista->paginaActual());
     connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
     connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);

@@ -1,0 +1,127 @@
+#include "cocina_camarero_page.h"
+
+#include "barra_app.h"
+#include "boton_icono.h"
+#include "cocina_camarero_controller.h"
+#include "cocina_reglas.h"
+#include "controlador_paginas.h"
+#include "decoracion.h"
+#include "iconos.h"
+#include "mesa_camarero_widget.h"
+#include "rejilla_masonry.h"
+#include "text_extendido.h"
+#include "utils.h"
+#include "vista_deslizable.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLadoIcono = 35;
+
+// One page of the pick-up view: its orders in one column, or the notice that
+// nothing is ready when the page's first order has no lines.
+QScrollArea *zonaCamarero(const QList<DRowComanda> &comandas, int pagina)
+{
+    auto *area = new QScrollArea;
+    area->setObjectName(QStringLiteral("zonaCamarero_%1").arg(pagina));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    auto *contenido = new QWidget;
+    contenido->setAutoFillBackground(false);
+    auto *rejilla = new RejillaMasonry(1, contenido);
+    rejilla->setContentsMargins(8, 8, 8, 8);
+    const bool nadaListo = !comandas.isEmpty() && comandas.first().lstPlatos.isEmpty();
+    for (const DRowComanda &c : comandas) {
+        if (nadaListo) {
+            auto *aviso = new TextEx(QStringLiteral("No hay artículos preparados"), QStringLiteral("20, B"),
+                                     CocinaReglas::kMorado, std::nullopt, contenido);
+            aviso->setObjectName(QStringLiteral("nadaPreparado"));
+            rejilla->addWidget(aviso);
+        } else {
+            rejilla->addWidget(new MesaCamareroWidget(c, pagina, contenido));
+        }
+    }
+    area->setWidget(contenido);
+    return area;
+}
+
+} // namespace
+
+CocinaCamareroPage::CocinaCamareroPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("CocinaCamareroPage"));
+    barra()->setColor(CocinaReglas::kBarra, Qt::black);
+    m_controller = new CocinaCamareroController(this);
+    setControlador(m_controller);
+}
+
+QWidget *CocinaCamareroPage::construirCuerpo()
+{
+    barra()->setFilaInferior(m_controller->cargando() ? nullptr : filaDeControles());
+    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
+    auto *layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_controller->cargando()) {
+        auto *progreso = new QProgressBar(fondo);
+        progreso->setObjectName(QStringLiteral("cargando"));
+        progreso->setRange(0, 0);
+        progreso->setMaximumWidth(200);
+        layout->addWidget(progreso, 0, Qt::AlignCenter);
+    } else if (m_controller->zonas().isEmpty()) {
+        auto *vacio = new TextEx(QStringLiteral("No hay datos"), QStringLiteral("30"), std::nullopt, std::nullopt, fondo);
+        vacio->setObjectName(QStringLiteral("sinDatos"));
+        layout->addWidget(vacio, 0, Qt::AlignCenter);
+    } else {
+        layout->addWidget(paginas());
+    }
+    return fondo;
+}
+
+QWidget *CocinaCamareroPage::paginas()
+{
+    auto *vista = new VistaDeslizable;
+    const auto &zonas = m_controller->zonas();
+    for (auto it = zonas.cbegin(); it != zonas.cend(); ++it)
+        vista->agregarPagina(zonaCamarero(it.value(), it.key()));
+    ControladorPaginas *paginas = m_controller->pageController();
+    vista->irA(paginas->pagina());
+    paginas->setPaginaMostrada(vista->paginaActual());
+    connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
+    connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);
+    return vista;
+}
+
+QWidget *CocinaCamareroPage::filaDeControles()
+{
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("controlesCamarero"));
+    auto *layout = new QHBoxLayout(fila);
+    layout->setContentsMargins(8, 0, 8, 4);
+    layout->setSpacing(0);
+    CocinaCamareroController *c = m_controller;
+    auto boton = [fila, layout](char16_t glifo, const QString &nombre) {
+        auto *b = new BotonIcono(glifo, kLadoIcono, nombre, fila);
+        layout->addWidget(b);
+        return b;
+    };
+    auto *lista = boton(Iconos::kLista, QStringLiteral("Platos preparados"));
+    connect(lista, &QAbstractButton::clicked, c, [c] { c->pageController()->irA(0); });
+    for (int a = 1; a < c->zonas().size(); ++a) {
+        auto *b = boton(Iconos::kImpresora, QStringLiteral("Impresora %1").arg(a));
+        b->setTextoTras(QString::number(a) + QLatin1String("   "));
+        connect(b, &QAbstractButton::clicked, c, [c, a] { c->pageController()->irA(a); });
+    }
+    layout->addStretch(1);
+    auto *refrescar = boton(Iconos::kRefrescar, QStringLiteral("Refrescar"));
+    connect(refrescar, &QAbstractButton::clicked, c, [c] { c->refreshDatosManual(); });
+    auto *filtro = boton(Iconos::kFiltro, QStringLiteral("Solo pendientes"));
+    filtro->setGlifo(Iconos::kFiltro, c->soloPendiente());
+    connect(filtro, &QAbstractButton::clicked, c, [c] { c->changePendiente(); });
+    return fila;
+}

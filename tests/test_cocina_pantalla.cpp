@@ -1,0 +1,379 @@
+#include "app_controler.h"
+#include "aplicacion.h"
+#include "cocina_camarero_controller.h"
+#include "cocina_camarero_page.h"
+#include "cocina_controller.h"
+#include "cocina_page.h"
+#include "controlador_paginas.h"
+#include "mesa_camarero_widget.h"
+#include "mesa_widget.h"
+#include "menu_page.h"
+#include "pantalla.h"
+#include "pila_paginas.h"
+#include "servicio_prueba.h"
+#include "text_extendido.h"
+#include "ventana_principal.h"
+#include "vista_deslizable.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+
+namespace {
+
+bool ok(QCoro::Task<bool> &&tarea)
+{
+    return QCoro::waitFor(std::move(tarea));
+}
+
+qint64 idArticulo(const QString &nombre)
+{
+    for (const auto &g : GBL::lstCarta) {
+        for (const auto &a : g.articulos) {
+            if (a.nombre == nombre)
+                return a.idArticulo;
+        }
+    }
+    return 0;
+}
+
+// Marks sent by the kitchen, in order: "enPreparacion/preparadas".
+QStringList marcasEnviadas(servicio::Servidor &servidor)
+{
+    QStringList marcas;
+    for (const auto &e : servidor.registro()) {
+        const QString q = QString::fromStdString(e.query);
+        if (!q.contains(QLatin1String("accion=actualizar_comanda")))
+            continue;
+        const auto valor = [&q](const QString &clave) {
+            const qsizetype i = q.indexOf(clave + QLatin1Char('='));
+            return q.mid(i + clave.size() + 1).section(QLatin1Char('&'), 0, 0);
+        };
+        marcas.append(valor(QStringLiteral("udsEnPreparacion")) + QLatin1Char('/') + valor(QStringLiteral("udsDestino")));
+    }
+    return marcas;
+}
+
+} // namespace
+
+class TestCocinaPantalla final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void zonasTarjetasYMarcas();
+    void pulsacionLargaYDosPasos();
+    void tarjetaPorPlatos();
+    void recogidaDelCamarero();
+    void recogidaSinNadaPreparado();
+    void falloSaleDeLaPagina();
+
+private:
+    // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
+    void pedir(int mesa, const QStringList &platos);
+    CocinaPage *abrirCocina();
+    CocinaCamareroPage *abrirRecogida();
+    MesaWidget *tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const;
+    void pulsarCelda(TarjetaCocina *tarjeta, int fila, int columna, bool larga = false);
+
+    std::unique_ptr<ServicioPrueba> s;
+    std::unique_ptr<VentanaPrincipal> m_ventana;
+    QStringList m_mesas;
+};
+
+void TestCocinaPantalla::initTestCase()
+{
+    Aplicacion::prepararProceso();
+    PilaPaginas::s_transiciones = false;
+}
+
+void TestCocinaPantalla::init()
+{
+    s = std::make_unique<ServicioPrueba>();
+    s->plataforma.pantalla = QSize(1920, 1080);
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+    GBL::rowAV = GBL::lstAV.first();
+    QVERIFY(ok(GBL::oCn->getCarta()));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    m_ventana = std::make_unique<VentanaPrincipal>();
+    Navegacion::instalar(m_ventana->pila());
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCocinaCamarero),
+                                     [](const QVariantList &) { return new CocinaCamareroPage; });
+    m_ventana->pila()->setRaiz(new MenuApp);
+    m_ventana->resize(1600, 900);
+    m_ventana->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
+}
+
+void TestCocinaPantalla::cleanup()
+{
+    // Pages left open would leave their openers waiting for ever.
+    while (m_ventana->pila()->profundidad() > 1)
+        QCoro::waitFor(m_ventana->pila()->volver());
+    Navegacion::desinstalar(m_ventana->pila());
+    m_ventana.reset();
+    s.reset();
+    m_mesas.clear();
+}
+
+void TestCocinaPantalla::pedir(int mesa, const QStringList &platos)
+{
+    const DRowMesa fila = GBL::lstMesas.at(mesa);
+    s->comoDispositivo(QStringLiteral("89"), QStringLiteral("camarero-%1").arg(mesa));
+    QVERIFY(ok(GBL::oCn->openMesaAndDoc(fila.idMesa, 2)));
+    for (const QString &p : platos) {
+        QVERIFY2(idArticulo(p), qPrintable(p));
+        QVERIFY(ok(GBL::oCn->addUpdArticulo(idArticulo(p), 1)));
+    }
+    QCoro::waitFor(GBL::oCn->closeDoc());
+    m_mesas.append(fila.mesa);
+}
+
+CocinaPage *TestCocinaPantalla::abrirCocina()
+{
+    Navegacion::push(QLatin1String(Rutas::kCocina));
+    auto *pagina = qobject_cast<CocinaPage *>(m_ventana->pila()->paginaActual());
+    if (pagina && !QTest::qWaitFor([pagina] { return !pagina->controller()->cargando(); }, 10000))
+        return nullptr;
+    return pagina;
+}
+
+CocinaCamareroPage *TestCocinaPantalla::abrirRecogida()
+{
+    Navegacion::push(QLatin1String(Rutas::kCocinaCamarero));
+    auto *pagina = qobject_cast<CocinaCamareroPage *>(m_ventana->pila()->paginaActual());
+    if (pagina && !QTest::qWaitFor([pagina] { return !pagina->controller()->cargando(); }, 10000))
+        return nullptr;
+    return pagina;
+}
+
+MesaWidget *TestCocinaPantalla::tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const
+{
+    for (auto *t : pagina->findChildren<MesaWidget *>()) {
+        // Laid out and on screen, as the cook sees it.
+        if (t->comanda().mesa == mesa && t->comanda().impresora == impresora
+            && QTest::qWaitFor([t] { return t->isVisible() && t->width() > 200; }, 5000))
+            return t;
+    }
+    return nullptr;
+}
+
+void TestCocinaPantalla::pulsarCelda(TarjetaCocina *t, int fila, int columna, bool larga)
+{
+    const QPoint centro = t->rectCelda(fila, columna).center();
+    QVERIFY(!t->rectCelda(fila, columna).isEmpty());
+    if (!larga) {
+        QTest::mouseClick(t, Qt::LeftButton, {}, centro);
+        return;
+    }
+    QTest::mousePress(t, Qt::LeftButton, {}, centro);
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 150);
+    QTest::mouseRelease(t, Qt::LeftButton, {}, centro);
+}
+
+void TestCocinaPantalla::zonasTarjetasYMarcas()
+{
+    // Croquetas go to printer 1 (three steps), the ham to printer 2 (two steps).
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
+    pedir(1, {QStringLiteral("Patatas bravas")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    CocinaController *k = pagina->controller();
+    QCOMPARE(k->impresoras(), (QList<qint64>{1, 2, 9999}));
+    QCOMPARE(k->zonas().value(0).size(), 2);
+    QCOMPARE(k->zonas().value(1).size(), 1);
+    QStringList botones;
+    for (auto *b : pagina->findChildren<QAbstractButton *>())
+        if (b->isVisible())
+            botones.append(b->accessibleName());
+    QVERIFY(botones.contains(QStringLiteral("Zona 1")));
+    QVERIFY(botones.contains(QStringLiteral("Zona 2")));
+    QVERIFY(!botones.contains(QStringLiteral("Zona 3")));
+    QVERIFY(botones.contains(QStringLiteral("Por platos")));
+
+    MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
+    MesaWidget *bravas = tarjeta(pagina, m_mesas[1], 1);
+    QVERIFY(croquetas && bravas);
+    QVERIFY(croquetas->comanda().columnaPreparacion);
+    const QString idBravas = bravas->idRefresco();
+    const QString idAntes = croquetas->idRefresco();
+
+    // pending -> in preparation: absolute counts, and only this card is redrawn.
+    pulsarCelda(croquetas, 0, 2);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    QVERIFY(croquetas->idRefresco() != idAntes);
+    QCOMPARE(tarjeta(pagina, m_mesas[1], 1), bravas);
+    QCOMPARE(bravas->idRefresco(), idBravas);
+
+    // in preparation -> prepared.
+    pulsarCelda(croquetas, 0, 3);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()).size(), 2);
+    QCOMPARE(marcasEnviadas(s->servidor()).last(), QStringLiteral("0.0/1.0"));
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsPreparadas, 1.0);
+    QCOMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 0.0);
+
+    // prepared -> back in preparation; then nothing is pending, and a tap there sends nothing.
+    pulsarCelda(croquetas, 0, 4);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()).size(), 3);
+    QCOMPARE(marcasEnviadas(s->servidor()).last(), QStringLiteral("1.0/0.0"));
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    pulsarCelda(croquetas, 0, 2);
+    QTest::qWait(300);
+    QCOMPARE(marcasEnviadas(s->servidor()).size(), 3);
+}
+
+void TestCocinaPantalla::pulsacionLargaYDosPasos()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(croquetas);
+    pulsarCelda(croquetas, 0, 2);
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    // The long press takes the unit back out of preparation, to pending.
+    pulsarCelda(croquetas, 0, 3, true);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()).size(), 2);
+    QCOMPARE(marcasEnviadas(s->servidor()).last(), QStringLiteral("0.0/0.0"));
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 0.0);
+    // On other columns a long press does nothing.
+    pulsarCelda(croquetas, 0, 2, true);
+    QTest::qWait(300);
+    QCOMPARE(marcasEnviadas(s->servidor()).size(), 2);
+
+    // Printer 2 marks in two steps and hides the in-preparation column; its zone is
+    // the second page, reached from its button.
+    for (auto *b : pagina->findChildren<QAbstractButton *>())
+        if (b->accessibleName() == QLatin1String("Zona 2"))
+            QTest::mouseClick(b, Qt::LeftButton);
+    auto *vista = pagina->findChild<VistaDeslizable *>();
+    QTRY_COMPARE(vista->paginaActual(), 1);
+    MesaWidget *jamon = tarjeta(pagina, m_mesas[0], 2);
+    QVERIFY(jamon);
+    QVERIFY(!jamon->comanda().columnaPreparacion);
+    QVERIFY(jamon->rectCelda(0, 3).isEmpty());
+    pulsarCelda(jamon, 0, 2);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()).size(), 3);
+    QCOMPARE(marcasEnviadas(s->servidor()).last(), QStringLiteral("0.0/1.0"));
+    QTRY_COMPARE(jamon->comanda().lstPlatos.first().udsPreparadas, 1.0);
+    // The shown page survives the refresh.
+    QCOMPARE(vista->paginaActual(), 1);
+}
+
+void TestCocinaPantalla::tarjetaPorPlatos()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Croquetas de jamón")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    for (auto *b : pagina->findChildren<QAbstractButton *>())
+        if (b->accessibleName() == QLatin1String("Por platos"))
+            QTest::mouseClick(b, Qt::LeftButton);
+    auto *vista = pagina->findChild<VistaDeslizable *>();
+    QTRY_COMPARE(vista->paginaActual(), pagina->controller()->numZonas() - 1);
+    const auto porPlatos = pagina->findChildren<PorPlatoWidget *>();
+    QVERIFY(!porPlatos.isEmpty());
+    PorPlatoWidget *t = porPlatos.first();
+    QTRY_VERIFY(t->isVisible() && t->width() > 200);
+    const double antes = t->comanda().lstPlatos.first().udsPreparadas + t->comanda().lstPlatos.first().udsEnPreparacion;
+    pulsarCelda(t, 0, 1);
+    QTRY_VERIFY(t->comanda().lstPlatos.first().udsPreparadas + t->comanda().lstPlatos.first().udsEnPreparacion
+                > antes);
+}
+
+void TestCocinaPantalla::recogidaDelCamarero()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón")});
+    pedir(1, {QStringLiteral("Patatas bravas")});
+    pedir(2, {QStringLiteral("Calamares a la romana")});
+    CocinaPage *cocina = abrirCocina();
+    QVERIFY(cocina);
+    for (int m = 0; m < 3; ++m) {
+        MesaWidget *t = tarjeta(cocina, m_mesas[m], 1);
+        QVERIFY(t);
+        pulsarCelda(t, 0, 2);
+        QTRY_COMPARE(t->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+        pulsarCelda(t, 0, 3);
+        QTRY_COMPARE(t->comanda().lstPlatos.first().udsPreparadas, 1.0);
+    }
+    QCoro::waitFor(m_ventana->pila()->volver());
+    // Ready 120, 600 and 300 seconds ago.
+    {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        const int hace[] = {120, 600, 300};
+        SQLite::Statement q(s->almacen().db(),
+                            "UPDATE uds_cocina SET cambio_cocina = strftime('%s','now') - ? WHERE linea IN"
+                            " (SELECT l.id FROM lineas l JOIN documentos d ON d.id = l.documento"
+                            "  JOIN mesas m ON m.id = d.mesa WHERE m.nombre = ?)");
+        for (int m = 0; m < 3; ++m) {
+            q.bind(1, hace[m]);
+            q.bind(2, m_mesas[m].toStdString());
+            q.exec();
+            q.reset();
+        }
+    }
+    CocinaCamareroPage *recogida = abrirRecogida();
+    QVERIFY(recogida);
+    const auto listos = recogida->controller()->zonas().value(0);
+    QCOMPARE(listos.size(), 1);
+    QCOMPARE(listos.first().idDoc, 0);
+    QStringList orden;
+    for (const auto &l : listos.first().lstPlatos)
+        orden.append(l.mesa + QLatin1Char(':') + QString::number(l.segundosModificacionCamarero / 60));
+    QCOMPARE(orden, (QStringList{m_mesas[1] + QStringLiteral(":10"), m_mesas[2] + QStringLiteral(":5"),
+                                 m_mesas[0] + QStringLiteral(":2")}));
+    // Page 0, then the one printer; the by-course group never shows here.
+    QCOMPARE(recogida->controller()->zonas().size(), 2);
+    QCOMPARE(recogida->controller()->impresoras(), QList<qint64>{1});
+    auto *tarjeta0 = recogida->findChild<MesaCamareroWidget *>(QStringLiteral("tarjetaCamarero_0"));
+    QVERIFY(tarjeta0);
+    QTRY_VERIFY(tarjeta0->isVisible() && tarjeta0->width() > 200);
+    // A swipe to the left shows the printer's page, in the order form (no table line).
+    auto *vista = recogida->findChild<VistaDeslizable *>();
+    QCOMPARE(vista->paginaActual(), 0);
+    const QPoint centro = vista->viewport()->rect().center();
+    Pantalla::arrastrar(vista->viewport(), centro + QPoint(300, 0), centro - QPoint(300, 0));
+    QTRY_COMPARE(vista->paginaActual(), 1);
+    QCOMPARE(recogida->controller()->pageController()->pagina(), 1);
+    auto *tarjeta1 = recogida->findChild<MesaCamareroWidget *>(QStringLiteral("tarjetaCamarero_1"));
+    QVERIFY(tarjeta1);
+    QVERIFY(tarjeta1->comanda().idDoc != 0);
+
+    // Read-only: a tap sends nothing.
+    const auto marcas = marcasEnviadas(s->servidor()).size();
+    pulsarCelda(tarjeta0, 0, 2);
+    QTest::qWait(200);
+    QCOMPARE(marcasEnviadas(s->servidor()).size(), marcas);
+}
+
+void TestCocinaPantalla::recogidaSinNadaPreparado()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón")});
+    CocinaCamareroPage *recogida = abrirRecogida();
+    QVERIFY(recogida);
+    auto *aviso = recogida->findChild<TextEx *>(QStringLiteral("nadaPreparado"));
+    QVERIFY(aviso);
+    QCOMPARE(aviso->textoMostrado(), QStringLiteral("No hay artículos preparados"));
+}
+
+void TestCocinaPantalla::falloSaleDeLaPagina()
+{
+    servicio::Fallo fallo;
+    fallo.tipo = servicio::Fallo::Tipo::estado;
+    fallo.estado = 500;
+    s->servidor().inyectarFallo("accion=GetComandaVextra", fallo);
+    Navegacion::push(QLatin1String(Rutas::kCocina));
+    QTRY_COMPARE(m_ventana->pila()->profundidad(), 1);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->dialogos.vistos.first().fondo, QColor::fromRgba(0xFFF44336));
+}
+
+QTEST_MAIN(TestCocinaPantalla)
+#include "test_cocina_pantalla.moc"
