@@ -1,6 +1,7 @@
 #include "aplicacion.h"
 
 #include "campana_qt.h"
+#include "config_page.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
 #include "my_custom_scroll_behavior.h"
@@ -33,7 +34,13 @@ Aplicacion::Aplicacion(QObject *parent)
 
     PilaPaginas *pila = m_ventana->pila();
     Navegacion::instalar(pila);
+    registrarRutas(pila);
     pila->setRaiz(new MenuApp);
+}
+
+void Aplicacion::registrarRutas(PilaPaginas *pila)
+{
+    pila->registrarRuta(QLatin1String(Rutas::kConfig), [](const QVariantList &) { return new ConfigPage; });
 }
 
 Aplicacion::~Aplicacion()
