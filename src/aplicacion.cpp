@@ -3,6 +3,7 @@
 #include "campana_qt.h"
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
+#include "config_page.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
 #include "my_custom_scroll_behavior.h"
@@ -35,9 +36,15 @@ Aplicacion::Aplicacion(QObject *parent)
 
     PilaPaginas *pila = m_ventana->pila();
     Navegacion::instalar(pila);
+    registrarRutas(pila);
+    pila->setRaiz(new MenuApp);
+}
+
+void Aplicacion::registrarRutas(PilaPaginas *pila)
+{
+    pila->registrarRuta(QLatin1String(Rutas::kConfig), [](const QVariantList &) { return new ConfigPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
-    pila->setRaiz(new MenuApp);
 }
 
 Aplicacion::~Aplicacion()

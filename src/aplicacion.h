@@ -6,6 +6,7 @@
 
 class CampanaDiferida;
 class DialogosWidgets;
+class PilaPaginas;
 class PlataformaEscritorio;
 class VentanaPrincipal;
 
@@ -24,6 +25,8 @@ public:
 
     // Fonts and drag-to-scroll, once per process.
     static void prepararProceso();
+    // The pages the stack can open by route name.
+    static void registrarRutas(PilaPaginas *pila);
 
 private:
     std::unique_ptr<VentanaPrincipal> m_ventana;

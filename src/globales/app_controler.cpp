@@ -28,6 +28,13 @@ QString GBL::leerPref(const QString &clave)
     return prefs->value(clave, QString()).toString();
 }
 
+QString GBL::leerPref(const QString &clave, const QString &siFalta)
+{
+    if (!prefs || !prefs->contains(clave))
+        return siFalta;
+    return prefs->value(clave).toString();
+}
+
 void GBL::escribirPref(const QString &clave, const QString &valor)
 {
     if (!prefs)

@@ -54,6 +54,8 @@ public:
 
     // A stored preference, "" when missing.
     static QString leerPref(const QString &clave);
+    // siFalta only when the key was never written: a value saved empty stays empty.
+    static QString leerPref(const QString &clave, const QString &siFalta);
     static void escribirPref(const QString &clave, const QString &valor);
 
     // The service address offered when none is stored: chosen when the program is built for a site.
