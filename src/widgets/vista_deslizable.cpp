@@ -15,6 +15,7 @@ VistaDeslizable::VistaDeslizable(QWidget *parent) : QScrollArea(parent), m_conte
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setWidget(m_contenedor);
+    // After setWidget, which turns it on: the page's background must show through.
     m_contenedor->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     MyCustomScrollBehavior::habilitar(viewport());

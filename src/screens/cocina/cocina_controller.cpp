@@ -24,12 +24,11 @@ void CocinaController::onInit()
 {
     if (Plataforma::actual())
         Plataforma::actual()->mantenerPantallaEncendida(true);
-    const QString columnas = GBL::leerPref(Claves::kColumnas);
-    m_columnas = columnas.isEmpty() ? 1 : columnas.toInt();
+    m_columnas = std::max(1, GBL::leerPref(Claves::kColumnas, QStringLiteral("1")).toInt());
     if (Plataforma::vertical())
         m_columnas = 1;
-    const QString tiempo = GBL::leerPref(Claves::kTiempo);
-    m_tiempo = tiempo.isEmpty() ? 60 : tiempo.toInt();
+    // The configuration screen only stores whole numbers above 0; a hand-edited file may not.
+    m_tiempo = std::max(1, GBL::leerPref(Claves::kTiempo, QStringLiteral("60")).toInt());
     m_sonar = true;
     refreshDatosManual();
 }

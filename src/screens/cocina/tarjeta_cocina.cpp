@@ -45,10 +45,13 @@ int TarjetaCocina::anchoColumna(int columna, int ancho) const
     const Columna &c = m_columnas.at(columna);
     if (c.tipo != Tipo::articulo)
         return c.ancho;
-    int fijas = 0;
+    // The fixed columns, and a grid line before each shown column and after the last.
+    int fijas = 1;
     for (const Columna &o : m_columnas) {
         if (o.tipo != Tipo::articulo)
             fijas += o.ancho;
+        if (o.tipo == Tipo::articulo || o.ancho > 0)
+            fijas += 1;
     }
     return std::max(20, ancho - fijas);
 }

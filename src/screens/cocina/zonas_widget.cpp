@@ -15,7 +15,6 @@ ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const TarjetaZo
     // The page's background shows through; no style sheet, which would slow every card.
     viewport()->setAutoFillBackground(false);
     auto *contenido = new QWidget;
-    contenido->setAutoFillBackground(false);
     auto *rejilla = new RejillaMasonry(controller->columnas(), contenido);
     rejilla->setContentsMargins(8, 8, 8, 8);
     const QList<DRowComanda> comandas = controller->zonas().value(zona);
@@ -30,4 +29,6 @@ ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const TarjetaZo
         m_tarjetas.append(tarjeta);
     }
     setWidget(contenido);
+    // After setWidget, which turns it on: the page's background shows through.
+    contenido->setAutoFillBackground(false);
 }

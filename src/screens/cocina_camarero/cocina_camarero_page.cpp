@@ -33,7 +33,6 @@ QScrollArea *zonaCamarero(const QList<DRowComanda> &comandas, int pagina)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
     auto *contenido = new QWidget;
-    contenido->setAutoFillBackground(false);
     auto *rejilla = new RejillaMasonry(1, contenido);
     rejilla->setContentsMargins(8, 8, 8, 8);
     const bool nadaListo = !comandas.isEmpty() && comandas.first().lstPlatos.isEmpty();
@@ -48,6 +47,8 @@ QScrollArea *zonaCamarero(const QList<DRowComanda> &comandas, int pagina)
         }
     }
     area->setWidget(contenido);
+    // After setWidget, which turns it on: the page's background shows through.
+    contenido->setAutoFillBackground(false);
     return area;
 }
 
