@@ -24,14 +24,44 @@ VistaDeslizable::VistaDeslizable(QWidget *parent) : QScrollArea(parent), m_conte
         if (estado == QScroller::Inactive)
             alPararse();
     });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &VistaDeslizable::crearVisibles);
 }
 
 void VistaDeslizable::agregarPagina(QWidget *pagina)
 {
-    pagina->setParent(m_contenedor);
-    m_paginas.append(pagina);
+    agregarPagina([pagina](const QSize &) { return pagina; });
+}
+
+void VistaDeslizable::agregarPagina(Fabrica fabrica)
+{
+    m_paginas.append({nullptr, std::move(fabrica)});
     colocar();
-    pagina->show();
+}
+
+QWidget *VistaDeslizable::pagina(int indice)
+{
+    if (indice < 0 || indice >= m_paginas.size())
+        return nullptr;
+    Pagina &p = m_paginas[indice];
+    if (!p.widget) {
+        const QSize lado = viewport()->size();
+        p.widget = p.fabrica(lado);
+        p.fabrica = nullptr;
+        p.widget->setParent(m_contenedor);
+        p.widget->setGeometry(indice * lado.width(), 0, lado.width(), lado.height());
+        p.widget->show();
+    }
+    return p.widget;
+}
+
+void VistaDeslizable::crearVisibles()
+{
+    const int ancho = viewport()->width();
+    if (ancho <= 0)
+        return;
+    const int x = horizontalScrollBar()->value();
+    for (int i = x / ancho; i < m_paginas.size() && i * ancho < x + ancho; ++i)
+        pagina(i);
 }
 
 void VistaDeslizable::irA(int indice)
@@ -65,11 +95,15 @@ void VistaDeslizable::colocar()
     m_contenedor->resize(lado.width() * int(m_paginas.size()), lado.height());
     QList<qreal> paradas;
     for (int i = 0; i < m_paginas.size(); ++i) {
-        m_paginas[i]->setGeometry(i * lado.width(), 0, lado.width(), lado.height());
+        if (m_paginas[i].widget)
+            m_paginas[i].widget->setGeometry(i * lado.width(), 0, lado.width(), lado.height());
         paradas.append(qreal(i * lado.width()));
     }
     QScroller::scroller(viewport())->setSnapPositionsX(paradas);
     horizontalScrollBar()->setValue(std::clamp(m_actual, 0, std::max(0, int(m_paginas.size()) - 1)) * lado.width());
+    // Shown and laid out: a page made at a passing size would lay its cards out twice.
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
+        crearVisibles();
 }
 
 void VistaDeslizable::alPararse()

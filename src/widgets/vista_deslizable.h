@@ -3,6 +3,8 @@
 #include <QList>
 #include <QScrollArea>
 
+#include <functional>
+
 // Pages side by side, one at a time, swiped with a finger or the mouse; snaps to
 // a page and can be set from code.
 class VistaDeslizable final : public QScrollArea
@@ -15,8 +17,13 @@ public:
 
     // Takes ownership.
     void agregarPagina(QWidget *pagina);
+    // Made when it first comes into view, at its final size: a page nobody looks at
+    // costs nothing, and none is laid out first for a size it will never have.
+    using Fabrica = std::function<QWidget *(const QSize &tamano)>;
+    void agregarPagina(Fabrica fabrica);
     int cuenta() const { return int(m_paginas.size()); }
-    QWidget *pagina(int indice) const { return m_paginas.value(indice); }
+    // The page, made now if it was not yet.
+    QWidget *pagina(int indice);
     int paginaActual() const { return m_actual; }
     void irA(int indice);
 
@@ -28,10 +35,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Pagina
+    {
+        QWidget *widget = nullptr;
+        Fabrica fabrica;
+    };
     void colocar();
     void alPararse();
+    // Makes the pages that the viewport shows, even in part.
+    void crearVisibles();
 
     QWidget *m_contenedor = nullptr;
-    QList<QWidget *> m_paginas;
+    QList<Pagina> m_paginas;
     int m_actual = 0;
 };

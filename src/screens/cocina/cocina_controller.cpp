@@ -43,7 +43,6 @@ void CocinaController::onClose()
 QCoro::Task<bool> CocinaController::initDatos()
 {
     QPointer<CocinaController> self(this);
-    bool resultado = true;
     m_cargando = true;
     m_numComandasZona0 = m_zonas.contains(0) ? int(m_zonas.value(0).size()) : 0;
     m_zonas.clear();
@@ -54,6 +53,12 @@ QCoro::Task<bool> CocinaController::initDatos()
         cerrarPagina();
         co_return false;
     }
+    repartirComandas();
+    co_return true;
+}
+
+void CocinaController::repartirComandas()
+{
     if (!GBL::lstZelmora.isEmpty()) {
         m_sonarAhora = GBL::lstZelmora.first().cambio;
         CocinaReglas::quitarCompuestosSinComponentes(GBL::lstZelmora);
@@ -74,7 +79,6 @@ QCoro::Task<bool> CocinaController::initDatos()
         update();
     }
     idRefresco.clear();
-    co_return resultado;
 }
 
 QCoro::Task<> CocinaController::refreshDatosManual()

@@ -26,6 +26,9 @@ public:
     void onClose() override;
 
     QCoro::Task<bool> initDatos();
+    // After a fetch: groups the orders in GBL::lstZelmora into zones, rings when due
+    // and redraws the page, or only the card just marked.
+    void repartirComandas();
     QCoro::Task<> refreshDatosManual();
     void initTime();
     void stopTimer();

@@ -58,8 +58,11 @@ QWidget *CocinaPage::paginas()
                 t->reconstruir();
         });
     };
-    for (int z = 0; z < m_controller->numZonas(); ++z)
-        vista->agregarPagina(new ZonasWidget(m_controller, z, registro));
+    for (int z = 0; z < m_controller->numZonas(); ++z) {
+        vista->agregarPagina([c = m_controller, z, registro](const QSize &tamano) -> QWidget * {
+            return new ZonasWidget(c, z, registro, tamano);
+        });
+    }
     ControladorPaginas *paginas = m_controller->pageController();
     vista->irA(paginas->pagina());
     paginas->setPaginaMostrada(vista->paginaActual());

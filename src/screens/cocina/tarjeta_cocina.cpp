@@ -107,8 +107,9 @@ int TarjetaCocina::heightForWidth(int ancho) const
 
 QSize TarjetaCocina::sizeHint() const
 {
-    const int ancho = width() > 0 ? width() : 400;
-    return {ancho, heightForWidth(ancho)};
+    // The height depends on the width, which the grid gives: laying the texts out
+    // here for a guessed width would only be thrown away.
+    return {400, m_anchoMaquetado > 0 ? m_altoTotal : alturaCabecera()};
 }
 
 QSize TarjetaCocina::minimumSizeHint() const
@@ -132,12 +133,6 @@ QRect TarjetaCocina::rectCelda(int fila, int columna) const
         return {};
     const Fila &f = m_filas[std::size_t(fila)];
     return {x, f.y + 1, a, f.alto};
-}
-
-void TarjetaCocina::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    maquetar(width());
 }
 
 void TarjetaCocina::paintEvent(QPaintEvent *)

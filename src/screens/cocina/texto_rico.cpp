@@ -8,6 +8,9 @@ QFont fuenteCocina(int pixeles, bool negrita, bool cursiva)
     f.setPixelSize(pixeles);
     f.setBold(negrita);
     f.setItalic(cursiva);
+    // Plain Latin text needs no shaping; skipping it halves the cost of laying out
+    // hundreds of lines.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -13,11 +13,20 @@ class ZonasWidget final : public QScrollArea
     Q_DISABLE_COPY_MOVE(ZonasWidget)
 
 public:
-    ZonasWidget(CocinaController *controller, int zona, const TarjetaZona::Registro &registro,
+    ZonasWidget(CocinaController *controller, int zona, const TarjetaZona::Registro &registro, const QSize &tamano,
                 QWidget *parent = nullptr);
 
     QList<TarjetaZona *> tarjetas() const { return m_tarjetas; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The grid takes the viewport's width and the height its cards need at it.
+    void ajustarContenido(int ancho);
+
+    QWidget *m_contenido = nullptr;
+    RejillaMasonry *m_rejilla = nullptr;
     QList<TarjetaZona *> m_tarjetas;
 };

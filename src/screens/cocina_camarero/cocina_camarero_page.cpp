@@ -24,9 +24,10 @@ constexpr int kLadoIcono = 35;
 
 // One page of the pick-up view: its orders in one column, or the notice that
 // nothing is ready when the page's first order has no lines.
-QScrollArea *zonaCamarero(const QList<DRowComanda> &comandas, int pagina)
+QScrollArea *zonaCamarero(const QList<DRowComanda> &comandas, int pagina, const QSize &tamano)
 {
     auto *area = new QScrollArea;
+    area->resize(tamano);
     area->setObjectName(QStringLiteral("zonaCamarero_%1").arg(pagina));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -89,7 +90,9 @@ QWidget *CocinaCamareroPage::paginas()
     auto *vista = new VistaDeslizable;
     const auto &zonas = m_controller->zonas();
     for (auto it = zonas.cbegin(); it != zonas.cend(); ++it)
-        vista->agregarPagina(zonaCamarero(it.value(), it.key()));
+        vista->agregarPagina([comandas = it.value(), pagina = it.key()](const QSize &tamano) -> QWidget * {
+            return zonaCamarero(comandas, pagina, tamano);
+        });
     ControladorPaginas *paginas = m_controller->pageController();
     vista->irA(paginas->pagina());
     paginas->setPaginaMostrada(vista->paginaActual());

@@ -1,0 +1,344 @@
+// The kitchen screen under a busy evening: 150 orders of 6 lines on a 1920x1080
+// window. Prints (a) answer to painted page beside painting the same texts and boxes
+// straight onto an image, (b) which widgets repaint after a mark on one card,
+// (c) processor time while idle with the countdown running, (d) peak memory beside
+// the bare Qt window of the start-up benchmark.
+#include "aplicacion.h"
+#include "app_controler.h"
+#include "cocina_controller.h"
+#include "cocina_page.h"
+#include "mesa_widget.h"
+#include "pila_paginas.h"
+#include "ventana_principal.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextOption>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kComandas = 150;
+constexpr int kLineas = 6;
+
+const char *const kPlatos[] = {"Croquetas de jamón", "Ensalada de ventresca y pimientos asados", "Entrecot a la brasa",
+                               "Merluza en salsa verde", "Tarta de queso", "Pulpo a la brasa con cachelos",
+                               "Patatas bravas", "Solomillo de ternera al punto"};
+
+nlohmann::json respuesta(int marcada)
+{
+    nlohmann::json comandas = nlohmann::json::array();
+    for (int c = 0; c < kComandas; ++c) {
+        nlohmann::json lineas = nlohmann::json::array();
+        for (int l = 0; l < kLineas; ++l) {
+            const int id = c * kLineas + l;
+            lineas.push_back({{"idDocHotel", c + 1}, {"idUdsDestino", std::to_string(id)}, {"idArticulo", 1000 + l},
+                              {"idArticuloCompuesto", 0}, {"tipoOrigen", 1}, {"nombre", kPlatos[(c + l) % 8]},
+                              {"nombreCompuesto", ""}, {"udsTotal", 2.0}, {"udsPreparadas", 0.0},
+                              {"udsEnPreparacion", id == marcada ? 1.0 : 0.0}, {"udsPlato1", 1.0}, {"udsPlato2", 1.0},
+                              {"udsPlato3", 0.0}, {"udsPlato4", 0.0}, {"peso", 0.0}, {"esCompuesto", 0},
+                              {"numeroCompuesto", 0}, {"numeroMenu", 0}, {"segundosModificacionCamarero", 0},
+                              {"segundosModificacionCocina", 60 * (c % 40) + l}});
+        }
+        comandas.push_back({{"idDoc", c + 1}, {"plato", 0}, {"impresora", 1 + c % 4}, {"estadoMesa", c % 17 ? 1 : 9},
+                            {"hora", "21:15"}, {"areaventa", c % 3 ? "Comedor" : "Terraza"},
+                            {"mesa", std::to_string(c + 1)}, {"ocupantes", 2 + c % 5}, {"lCambio", false},
+                            {"lColumnaPreparacion", c % 4 < 2}, {"lColumnaPlatos", true},
+                            {"comandaList", std::move(lineas)}});
+    }
+    return comandas;
+}
+
+// The service for this run: answers the kitchen poll with the current answer.
+class Servicio
+{
+public:
+    Servicio() : m_respuesta(respuesta(-1).dump())
+    {
+        m_http.Get("/WcfServiceLibraryMorlant/ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (req.get_param_value("accion") == "actualizar_comanda") {
+                m_respuesta = respuesta(std::stoi(req.get_param_value("id"))).dump();
+                res.set_content("\"OK\"", "application/json");
+                return;
+            }
+            res.set_content(m_respuesta, "application/json; charset=utf-8");
+        });
+        puerto = m_http.bind_to_any_port("127.0.0.1");
+        m_hilo = std::thread([this] { m_http.listen_after_bind(); });
+        while (!m_http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Servicio()
+    {
+        m_http.stop();
+        m_hilo.join();
+    }
+    std::size_t bytes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_respuesta.size();
+    }
+    int puerto = 0;
+
+private:
+    httplib::Server m_http;
+    std::mutex m_mutex;
+    std::string m_respuesta;
+    std::thread m_hilo;
+};
+
+// The same texts and boxes as the zone page, painted straight onto an image.
+double pintarBase(const QList<DRowComanda> &zona, int columnas)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    QImage imagen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int ancho = (1920 - 16 - 8 * (columnas - 1)) / columnas;
+    std::vector<int> alturas(std::size_t(columnas), 120);
+    QFont cabecera;
+    cabecera.setPixelSize(20);
+    QFont nombre;
+    nombre.setPixelSize(16);
+    nombre.setBold(true);
+    QTextOption ajuste;
+    ajuste.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const DRowComanda &c : zona) {
+        const auto col = std::min_element(alturas.begin(), alturas.end());
+        const int x = 8 + int(col - alturas.begin()) * (ancho + 8);
+        int y = *col;
+        p.fillRect(x, y, ancho, 35, QColor(0xBB, 0xDE, 0xFB));
+        p.setFont(cabecera);
+        p.setPen(Qt::black);
+        p.drawText(QRect(x + 4, y, ancho - 8, 35), Qt::AlignVCenter,
+                   c.areaventa + QStringLiteral(": ") + c.mesa + QStringLiteral(" Com: ") + QString::number(c.ocupantes)
+                       + QStringLiteral(" [") + c.hora + QStringLiteral("]  I: ") + QString::number(c.impresora));
+        y += 35;
+        for (const DRowComandaList &l : c.lstPlatos) {
+            const int articulo = ancho - 4 * 40;
+            p.setPen(Qt::black);
+            p.drawRect(x, y, ancho, 48);
+            p.setFont(nombre);
+            p.drawText(QRectF(x + 4, y + 4, articulo - 8, 40), l.nombre, ajuste);
+            for (int k = 0; k < 4; ++k)
+                p.fillRect(x + articulo + (k % 2) * 20, y + 1 + (k / 2) * 23, 20, 23, QColor(0x4C, 0xAF, 0x50));
+            for (int k = 0; k < 3; ++k) {
+                p.setBrush(QColor(0x21, 0x96, 0xF3));
+                p.drawRoundedRect(QRectF(x + articulo + 42 + k * 40, y + 6, 36, 35), 10, 10);
+                p.drawText(QRectF(x + articulo + 42 + k * 40, y + 6, 36, 35), Qt::AlignCenter, QStringLiteral("1"));
+            }
+            y += 49;
+        }
+        *col = y + 8;
+    }
+    p.end();
+    return double(reloj.nsecsElapsed()) / 1e6;
+}
+
+// Counts paint events per widget while on.
+class ContadorPintados final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (activo && event->type() == QEvent::Paint)
+            ++pintados[watched];
+        return false;
+    }
+    bool activo = false;
+    std::map<QObject *, int> pintados;
+};
+
+bool enBarra(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("barraApp"))
+            return true;
+    }
+    return false;
+}
+
+long picoVentanaMinima(const char *yo)
+{
+    std::string bin = yo;
+    bin = bin.substr(0, bin.find_last_of('/') + 1) + "ventana_minima";
+    char *argv[] = {const_cast<char *>(bin.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+        return 0;
+    int estado = 0;
+    rusage uso{};
+    wait4(pid, &estado, 0, &uso);
+    return uso.ru_maxrss;
+}
+
+double cpuSegundos()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Until the page is drawn: layouts settled, then one synchronous paint of the window.
+void pintarYa(QWidget *ventana)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ventana->repaint();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Measured first, while this process is still small: a child started later is
+    // charged with its parent's memory until it replaces itself.
+    const long minima = picoVentanaMinima(argv[0]);
+    QApplication app(argc, argv);
+    const int reposo = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    Servicio servicio;
+    QTemporaryDir dir;
+    GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));
+    {
+        QSettings s(GBL::rutaAjustes, QSettings::IniFormat);
+        s.setValue(QStringLiteral("url_server"), QStringLiteral("127.0.0.1"));
+        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto));
+        s.setValue(QStringLiteral("puesto"), QStringLiteral("85"));
+        s.setValue(QStringLiteral("columnas"), QStringLiteral("3"));
+        // Longer than the idle measure: the countdown runs, no poll falls inside it.
+        s.setValue(QStringLiteral("tiempo"), QString::number(reposo + 30));
+    }
+    PilaPaginas::s_transiciones = false;
+    Aplicacion aplicacion;
+    QCoro::waitFor(GBL::initPrefs());
+    auto *ventana = aplicacion.ventana();
+    ventana->resize(1920, 1080);
+    ventana->show();
+    QCoreApplication::processEvents();
+
+    // The page open on the first answer (a poll over loopback, as in service).
+    Navegacion::push(QLatin1String(Rutas::kCocina));
+    auto *pagina = qobject_cast<CocinaPage *>(ventana->pila()->paginaActual());
+    CocinaController *k = pagina->controller();
+    while (k->cargando())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    pintarYa(ventana);
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    const long picoPagina = uso.ru_maxrss;
+
+    // (a) from the answer's bytes, read as the poll reads them, to the painted page.
+    const std::string bytes = respuesta(-1).dump();
+    QElapsedTimer reloj;
+    std::vector<double> tiempos;
+    for (int i = 0; i < 7; ++i) {
+        reloj.restart();
+        QList<DRowComanda> leidas;
+        for (const auto &e : nlohmann::json::parse(bytes))
+            leidas.append(DRowComanda::fromJson(e));
+        GBL::lstZelmora = std::move(leidas);
+        k->repartirComandas();
+        pintarYa(ventana);
+        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+    }
+    std::vector<double> soloRed;
+    for (int i = 0; i < 5; ++i) {
+        reloj.restart();
+        QCoro::waitFor(GBL::oCn->getComanda(false, false, 2));
+        soloRed.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    std::sort(soloRed.begin(), soloRed.end());
+    std::vector<double> base;
+    for (int i = 0; i < 7; ++i)
+        base.push_back(pintarBase(k->zonas().value(0), 3));
+    std::sort(tiempos.begin(), tiempos.end());
+    std::sort(base.begin(), base.end());
+    const double t = tiempos[tiempos.size() / 2], b = base[base.size() / 2];
+    std::printf("%d comandas x %d líneas (%zu bytes), 1920x1080, %d columnas\n", kComandas, kLineas, servicio.bytes(),
+                k->columnas());
+    std::printf("(a) bytes de la respuesta -> página pintada: mediana %.1f ms; QPainter directo: %.1f ms; razón %.2f "
+                "(objetivo <= 3)\n",
+                t, b, t / b);
+    std::printf("    aparte, la petición al servicio por loopback y su lectura: mediana %.1f ms\n",
+                soloRed[soloRed.size() / 2]);
+
+    // (b) a mark on one card and its refresh.
+    ContadorPintados contador;
+    app.installEventFilter(&contador);
+    QCoreApplication::processEvents();
+    MesaWidget *tarjeta = pagina->findChildren<MesaWidget *>().value(0);
+    for (MesaWidget *m : pagina->findChildren<MesaWidget *>()) {
+        if (m->isVisible() && m->zona() == 0) {
+            tarjeta = m;
+            break;
+        }
+    }
+    contador.activo = true;
+    k->idRefresco = tarjeta->idRefresco();
+    QCoro::waitFor(k->updateComanda(tarjeta->comanda(), tarjeta->comanda().lstPlatos.first(), 0));
+    // Painted as the program would: through the pending updates, nothing forced.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    contador.activo = false;
+    int tarjetas = 0, barra = 0, otros = 0;
+    for (const auto &[objeto, veces] : contador.pintados) {
+        auto *w = qobject_cast<QWidget *>(objeto);
+        if (w == tarjeta)
+            ++tarjetas;
+        else if (w && enBarra(w))
+            ++barra;
+        else
+            ++otros;
+    }
+    std::printf("(b) marca y refresco: widgets repintados: la tarjeta %d, barra de la aplicación %d, otros %d "
+                "(objetivo: solo la tarjeta y la barra)\n",
+                tarjetas, barra, otros);
+    for (const auto &[objeto, veces] : contador.pintados) {
+        if (objeto != tarjeta)
+            std::printf("      %s «%s»\n", objeto->metaObject()->className(), qPrintable(objeto->objectName()));
+    }
+
+    // (c) idle, the countdown running.
+    const double cpu0 = cpuSegundos();
+    QElapsedTimer reposoReloj;
+    reposoReloj.start();
+    QEventLoop espera;
+    QTimer::singleShot(reposo * 1000, &espera, &QEventLoop::quit);
+    espera.exec();
+    const double cpu = cpuSegundos() - cpu0;
+    std::printf("(c) en reposo %d s con la cuenta atrás en marcha (%d): procesador %.3f s = %.3f %% de un núcleo "
+                "(objetivo <= 1 %%)\n",
+                reposo, k->contador(), cpu, 100.0 * cpu / (double(reposoReloj.elapsed()) / 1000.0));
+
+    // (d)
+    std::printf("(d) memoria pico con la respuesta a la vista: %ld KiB; ventana Qt mínima: %ld KiB; razón %.2f "
+                "(objetivo <= 3)\n",
+                picoPagina, minima, minima > 0 ? double(picoPagina) / double(minima) : 0.0);
+    return 0;
+}
