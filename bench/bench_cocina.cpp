@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTextOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -123,31 +122,62 @@ double pintarBase(const QList<DRowComanda> &zona, int columnas)
     QFont nombre;
     nombre.setPixelSize(16);
     nombre.setBold(true);
-    QTextOption ajuste;
-    ajuste.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QFont pequena;
+    pequena.setPixelSize(13);
+    pequena.setBold(true);
+    QFont cifras;
+    cifras.setPixelSize(14);
+    cifras.setBold(true);
+    // The same speed-ups the page uses, so that only the widgets make the difference.
+    for (QFont *f : {&cabecera, &nombre, &pequena, &cifras})
+        f->setStyleStrategy(QFont::PreferNoShaping);
     for (const DRowComanda &c : zona) {
         const auto col = std::min_element(alturas.begin(), alturas.end());
         const int x = 8 + int(col - alturas.begin()) * (ancho + 8);
         int y = *col;
+        // Header: area, table in purple, the rest.
         p.fillRect(x, y, ancho, 35, QColor(0xBB, 0xDE, 0xFB));
         p.setFont(cabecera);
         p.setPen(Qt::black);
-        p.drawText(QRect(x + 4, y, ancho - 8, 35), Qt::AlignVCenter,
-                   c.areaventa + QStringLiteral(": ") + c.mesa + QStringLiteral(" Com: ") + QString::number(c.ocupantes)
-                       + QStringLiteral(" [") + c.hora + QStringLiteral("]  I: ") + QString::number(c.impresora));
+        const QString area = c.areaventa + QStringLiteral(": ");
+        p.drawText(QPointF(x + 4, y + 25), area);
+        const qreal xMesa = x + 4 + p.fontMetrics().horizontalAdvance(area);
+        p.setPen(QColor(0x9C, 0x27, 0xB0));
+        p.drawText(QPointF(xMesa, y + 25), c.mesa);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(xMesa + p.fontMetrics().horizontalAdvance(c.mesa), y + 25),
+                   QStringLiteral(" Com: ") + QString::number(c.ocupantes) + QStringLiteral(" [") + c.hora
+                       + QStringLiteral("]  I: ") + QString::number(c.impresora));
         y += 35;
         for (const DRowComandaList &l : c.lstPlatos) {
             const int articulo = ancho - 4 * 40;
             p.setPen(Qt::black);
+            p.setBrush(Qt::NoBrush);
             p.drawRect(x, y, ancho, 48);
+            for (int k = 1; k <= 4; ++k)
+                p.drawLine(x + articulo + (k - 1) * 40, y, x + articulo + (k - 1) * 40, y + 48);
+            // Name, then its age in a smaller coloured font.
             p.setFont(nombre);
-            p.drawText(QRectF(x + 4, y + 4, articulo - 8, 40), l.nombre, ajuste);
-            for (int k = 0; k < 4; ++k)
-                p.fillRect(x + articulo + (k % 2) * 20, y + 1 + (k / 2) * 23, 20, 23, QColor(0x4C, 0xAF, 0x50));
+            QRectF usado;
+            p.drawText(QRectF(x + 4, y + 4, articulo - 8, 40), Qt::TextWordWrap, l.nombre, &usado);
+            p.setFont(pequena);
+            p.setPen(QColor(0x4C, 0xAF, 0x50));
+            p.drawText(QPointF(usado.right(), usado.bottom() - 4),
+                       QStringLiteral(" / %1 minutos").arg(l.segundosModificacionCocina / 60));
+            p.setFont(cifras);
+            for (int k = 0; k < 4; ++k) {
+                const QRect caja(x + articulo + (k % 2) * 20, y + 1 + (k / 2) * 23, 20, 23);
+                p.fillRect(caja, QColor(0x4C, 0xAF, 0x50));
+                p.setPen(Qt::white);
+                p.drawText(caja, Qt::AlignCenter, QStringLiteral("1"));
+            }
             for (int k = 0; k < 3; ++k) {
+                const QRectF caja(x + articulo + 42 + k * 40, y + 6, 36, 35);
+                p.setPen(QColor(0x21, 0x96, 0xF3));
                 p.setBrush(QColor(0x21, 0x96, 0xF3));
-                p.drawRoundedRect(QRectF(x + articulo + 42 + k * 40, y + 6, 36, 35), 10, 10);
-                p.drawText(QRectF(x + articulo + 42 + k * 40, y + 6, 36, 35), Qt::AlignCenter, QStringLiteral("1"));
+                p.drawRoundedRect(caja, 10, 10);
+                p.setPen(Qt::white);
+                p.drawText(caja, Qt::AlignCenter, QStringLiteral("1"));
             }
             y += 49;
         }

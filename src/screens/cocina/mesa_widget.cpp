@@ -62,8 +62,11 @@ QList<TarjetaCocina::Columna> MesaWidget::columnasPara(const DRowComanda &c) con
 void MesaWidget::pintarCabecera(QPainter &painter, const QRect &rect)
 {
     painter.fillRect(rect, CocinaReglas::colorCabecera(comanda(), zona()));
-    TextoRico t = textoCabeceraMesa(comanda());
-    t.pintarEnUnaLinea(painter, QRectF(rect).adjusted(kMargen, 0, -kMargen, 0));
+    if (m_versionCabecera != version()) {
+        m_cabecera = textoCabeceraMesa(comanda());
+        m_versionCabecera = version();
+    }
+    m_cabecera.pintarEnUnaLinea(painter, QRectF(rect).adjusted(kMargen, 0, -kMargen, 0));
 }
 
 TextoRico MesaWidget::textoArticulo(const DRowComandaList &linea, int) const

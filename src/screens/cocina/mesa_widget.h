@@ -52,6 +52,11 @@ protected:
     int alturaCabecera() const override { return 35; }
     void pintarCabecera(QPainter &painter, const QRect &rect) override;
     TextoRico textoArticulo(const DRowComandaList &linea, int fila) const override;
+
+private:
+    // Laid out on first paint, again only when the order changes.
+    TextoRico m_cabecera;
+    int m_versionCabecera = -1;
 };
 
 // The lines of one course across tables, with their pending units.

@@ -30,6 +30,7 @@ TarjetaCocina::~TarjetaCocina() = default;
 void TarjetaCocina::mostrar(DRowComanda comanda, QList<Columna> columnas)
 {
     m_comanda = std::move(comanda);
+    ++m_version;
     m_columnas = std::move(columnas);
     m_textos.clear();
     m_textos.reserve(std::size_t(m_comanda.lstPlatos.size()));

@@ -29,6 +29,8 @@ public:
     ~TarjetaCocina() override;
 
     const DRowComanda &comanda() const { return m_comanda; }
+    // Grows each time the card is given its order again.
+    int version() const { return m_version; }
     const QList<Columna> &columnas() const { return m_columnas; }
     // Where a cell of the table is drawn, in the card; empty when hidden.
     QRect rectCelda(int fila, int columna) const;
@@ -70,6 +72,7 @@ private:
     QPoint celdaEn(const QPoint &punto) const;
 
     DRowComanda m_comanda;
+    int m_version = 0;
     QList<Columna> m_columnas;
     mutable std::vector<TextoRico> m_textos;
     mutable std::vector<Fila> m_filas;

@@ -1,9 +1,16 @@
 #include "texto_rico.h"
 
+#include <QHash>
 #include <QPainter>
 
 QFont fuenteCocina(int pixeles, bool negrita, bool cursiva)
 {
+    // A handful of fonts serve every card: made once, not for every cell painted.
+    static QHash<int, QFont> fuentes;
+    const int clave = pixeles * 4 + (negrita ? 2 : 0) + (cursiva ? 1 : 0);
+    const auto it = fuentes.constFind(clave);
+    if (it != fuentes.constEnd())
+        return *it;
     QFont f;
     f.setPixelSize(pixeles);
     f.setBold(negrita);
@@ -11,6 +18,7 @@ QFont fuenteCocina(int pixeles, bool negrita, bool cursiva)
     // Plain Latin text needs no shaping; skipping it halves the cost of laying out
     // hundreds of lines.
     f.setStyleStrategy(QFont::PreferNoShaping);
+    fuentes.insert(clave, f);
     return f;
 }
 
@@ -26,6 +34,7 @@ void TextoRico::agregar(const QString &texto, const QFont &fuente, const QColor 
     m_formatos.append({int(m_texto.size()), int(texto.size()), formato});
     m_texto += texto;
     m_layout.reset();
+    m_anchoNatural = -1;
 }
 
 qreal TextoRico::maquetar(qreal ancho, int maxLineas)
@@ -57,8 +66,11 @@ qreal TextoRico::maquetar(qreal ancho, int maxLineas)
 
 qreal TextoRico::anchoNatural()
 {
-    maquetar(1e6);
-    return m_layout->lineCount() > 0 ? m_layout->lineAt(0).naturalTextWidth() : 0;
+    if (m_anchoNatural < 0 || !m_layout) {
+        maquetar(1e6);
+        m_anchoNatural = m_layout->lineCount() > 0 ? m_layout->lineAt(0).naturalTextWidth() : 0;
+    }
+    return m_anchoNatural;
 }
 
 void TextoRico::pintar(QPainter &painter, const QPointF &origen) const

@@ -26,6 +26,7 @@ public:
     qreal anchoNatural();
     void pintar(QPainter &painter, const QPointF &origen) const;
     // On one line, shrunk as a whole when wider than the rect; vertically centred.
+    // Laid out the first time only.
     void pintarEnUnaLinea(QPainter &painter, const QRectF &rect);
 
 private:
@@ -34,6 +35,7 @@ private:
     QFont m_fuenteBase;
     std::unique_ptr<QTextLayout> m_layout;
     qreal m_alto = 0;
+    qreal m_anchoNatural = -1;
 };
 
 QFont fuenteCocina(int pixeles, bool negrita = false, bool cursiva = false);
