@@ -50,7 +50,7 @@ demo() {
   # The reference service on a free loopback port, with the demo restaurant.
   local salida="$datos/servicio.txt"
   ./build-demo/servicio/comandas-servicio --puerto 0 --base-datos "$datos/demo.sqlite" \
-      --semilla servicio/datos/demo.json --permitir-fallos > "$salida" 2> "$datos/servicio.log" &
+      --semilla servicio/datos/demo.json --permitir-fallos --pedidos-de-ejemplo > "$salida" 2> "$datos/servicio.log" &
   SERVICIO_PID=$!
   trap 'kill "$SERVICIO_PID" 2>/dev/null; wait "$SERVICIO_PID" 2>/dev/null' EXIT
   local direccion=""

@@ -73,6 +73,7 @@ private slots:
     void recogidaDelCamarero();
     void recogidaSinNadaPreparado();
     void falloSaleDeLaPagina();
+    void sinComandasNoHayDatos();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -373,6 +374,19 @@ void TestCocinaPantalla::falloSaleDeLaPagina()
     QTRY_COMPARE(m_ventana->pila()->profundidad(), 1);
     QCOMPARE(s->dialogos.vistos.size(), 1);
     QCOMPARE(s->dialogos.vistos.first().fondo, QColor::fromRgba(0xFFF44336));
+}
+
+void TestCocinaPantalla::sinComandasNoHayDatos()
+{
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    auto *vacio = pagina->findChild<TextEx *>(QStringLiteral("sinDatos"));
+    QVERIFY(vacio);
+    QCOMPARE(vacio->textoMostrado(), QStringLiteral("No hay datos"));
+    QVERIFY(!pagina->findChild<VistaDeslizable *>());
+    // The countdown and its controls are there all the same.
+    QTRY_VERIFY(pagina->findChild<QWidget *>(QStringLiteral("controlesCocina")));
+    QVERIFY(pagina->controller()->hayTemporizador());
 }
 
 QTEST_MAIN(TestCocinaPantalla)

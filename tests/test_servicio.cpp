@@ -1,4 +1,5 @@
 #include "app_controler.h"
+#include "pedidos_ejemplo.h"
 #include "cola_trabajo.h"
 #include "numero_texto.h"
 #include "servicio_prueba.h"
@@ -14,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 
 namespace {
@@ -112,6 +114,7 @@ private slots:
     void platoDeUnPlatoAlPeso();
     void controlDeFallosSoloSiSePermite();
     void colaCedeElTurnoAlEsperarElDisco();
+    void pedidosDeEjemploLleganALaCocina();
 
 private:
     void cargarSala();
@@ -584,6 +587,19 @@ void TestServicio::colaCedeElTurnoAlEsperarElDisco()
     QVERIFY(segundoAntes);
     QCOMPARE(hechos.load(), 20);
     QCOMPARE(maximo.load(), 1);
+}
+
+void TestServicio::pedidosDeEjemploLleganALaCocina()
+{
+    std::ifstream fichero(COMANDAS_SEMILLA_DEMO);
+    const auto semilla = nlohmann::json::parse(fichero);
+    QVERIFY(servicio::ponerPedidosDeEjemplo(s->almacen(), semilla) > 10);
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    QVERIFY(GBL::lstZelmora.size() >= 5);
+    QVERIFY(GBL::lstZelmora.first().cambio);
+    // The tables are free again for the demo's waiter, their orders still open.
+    cargarSala();
+    QVERIFY(GBL::lstDocs.size() >= 4);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -79,8 +79,10 @@ Almacen::Almacen(const std::string &fichero, const json &semilla)
     {
         SQLite::Statement sembrada(m_db, "SELECT COUNT(*) FROM areas");
         sembrada.executeStep();
-        if (sembrada.getColumn(0).getInt() == 0)
+        if (sembrada.getColumn(0).getInt() == 0) {
             sembrar(semilla);
+            m_recienSembrada = true;
+        }
     }
     // The change counter lives in memory; on start it continues from what was stored.
     SQLite::Statement secuencia(m_db, "SELECT MAX(COALESCE((SELECT MAX(secuencia) FROM uds_cocina), 0),"

@@ -64,6 +64,8 @@ public:
     std::int64_t siguienteSecuencia();
     std::int64_t secuenciaActual() const { return m_secuencia; }
     std::string config(const std::string &clave, const std::string &porDefecto = {});
+    // This run created the file and seeded it.
+    bool recienSembrada() const { return m_recienSembrada; }
 
 private:
     void crearEsquema();
@@ -90,6 +92,7 @@ private:
     std::condition_variable m_loteHecho;
     std::set<std::uint64_t> m_fallidos;
     std::string m_errorLote;
+    bool m_recienSembrada = false;
     std::thread m_confirmador;
 };
 

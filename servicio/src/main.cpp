@@ -1,5 +1,6 @@
 // comandas-servicio: the reference management service.
 #include "almacen.h"
+#include "pedidos_ejemplo.h"
 #include "servidor.h"
 
 #include <csignal>
@@ -22,6 +23,8 @@ constexpr const char *kAyuda =
     "  --semilla FICH      datos iniciales (JSON) para una base de datos nueva\n"
     "                      (por defecto el restaurante de demostración)\n"
     "  --permitir-fallos   acepta órdenes de inyección de fallos, solo desde esta máquina\n"
+    "  --pedidos-de-ejemplo  en una base de datos nueva, pone los pedidos de ejemplo de la\n"
+    "                      semilla, para que la cocina tenga algo que mostrar\n"
     "  --help              muestra esta ayuda\n\n"
     "Al arrancar escribe en una línea de la salida estándar la dirección elegida,\n"
     "por ejemplo: http://127.0.0.1:8000\n";
@@ -33,6 +36,7 @@ struct Opciones
     std::string baseDatos = "comandas.sqlite";
     std::string semilla = COMANDAS_SEMILLA_POR_DEFECTO;
     bool fallos = false;
+    bool ejemplos = false;
 };
 
 bool leerOpciones(int argc, char *argv[], Opciones &o)
@@ -57,6 +61,8 @@ bool leerOpciones(int argc, char *argv[], Opciones &o)
             o.semilla = valor();
         } else if (a == "--permitir-fallos") {
             o.fallos = true;
+        } else if (a == "--pedidos-de-ejemplo") {
+            o.ejemplos = true;
         } else {
             throw std::runtime_error("opción desconocida: " + a);
         }
@@ -91,6 +97,8 @@ int main(int argc, char *argv[])
         if (fichero)
             semilla = nlohmann::json::parse(fichero);
         servicio::Almacen almacen(o.baseDatos, semilla);
+        if (o.ejemplos && almacen.recienSembrada())
+            servicio::ponerPedidosDeEjemplo(almacen, semilla);
         servicio::Servidor servidor(almacen, o.fallos);
         const int puerto = servidor.enlazar(o.direccion, o.puerto);
         if (puerto <= 0) {

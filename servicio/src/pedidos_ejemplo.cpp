@@ -1,0 +1,35 @@
+#include "pedidos_ejemplo.h"
+
+#include "procedimientos.h"
+
+#include <nlohmann/json.hpp>
+
+namespace servicio {
+
+int ponerPedidosDeEjemplo(Almacen &almacen, const nlohmann::json &semilla)
+{
+    Procedimientos procedimientos(almacen);
+    int lineas = 0;
+    int n = 0;
+    for (const auto &pedido : semilla.value("pedidosDeEjemplo", nlohmann::json::array())) {
+        // One device per table, as if a different waiter had taken each order.
+        const Dispositivo d{"89", "ejemplo-" + std::to_string(++n)};
+        const auto llamar = [&](std::multimap<std::string, std::string> p) {
+            return procedimientos.camarero(d, Parametros(std::move(p)));
+        };
+        llamar({{"prcs", "2"},
+                {"av", std::to_string(pedido.at("area").get<int>())},
+                {"id_mesa", std::to_string(pedido.at("mesa").get<int>())},
+                {"comensales", std::to_string(pedido.value("comensales", 2))}});
+        for (const auto &a : pedido.at("articulos")) {
+            llamar({{"prcs", "7"}, {"accion", "NUEVO"}, {"id_articulo", std::to_string(a.get<int>())},
+                    {"flag_invitar", "0"}});
+            ++lineas;
+        }
+        llamar({{"prcs", "27"}});
+        llamar({{"prcs", "5"}});
+    }
+    return lineas;
+}
+
+} // namespace servicio

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace servicio {
+
+class Almacen;
+
+// Places the seed's example orders ("pedidosDeEjemplo") through the waiters' own
+// procedures, so that a demo kitchen has something to show from the start.
+// Returns how many lines were placed.
+int ponerPedidosDeEjemplo(Almacen &almacen, const nlohmann::json &semilla);
+
+} // namespace servicio
