@@ -118,6 +118,8 @@ void TestCocinaPantalla::cleanup()
     // Pages left open would leave their openers waiting for ever.
     while (m_ventana->pila()->profundidad() > 1)
         QCoro::waitFor(m_ventana->pila()->volver());
+    // Their openers resume through queued calls: let them finish before the window goes.
+    QCoreApplication::processEvents();
     Navegacion::desinstalar(m_ventana->pila());
     m_ventana.reset();
     s.reset();
