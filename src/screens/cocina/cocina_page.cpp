@@ -5,19 +5,15 @@
 #include "cocina_controller.h"
 #include "cocina_reglas.h"
 #include "controlador_paginas.h"
-#include "decoracion.h"
+#include "cuerpo_cocina.h"
 #include "iconos.h"
 #include "plataforma.h"
-#include "text_extendido.h"
-#include "utils.h"
 #include "vista_deslizable.h"
 #include "zonas_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
 {
@@ -30,28 +26,13 @@ CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
 QWidget *CocinaPage::construirCuerpo()
 {
     barra()->setFilaInferior(m_controller->cargando() ? nullptr : filaDeControles());
-    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
-    auto *layout = new QVBoxLayout(fondo);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (m_controller->cargando()) {
-        auto *progreso = new QProgressBar(fondo);
-        progreso->setObjectName(QStringLiteral("cargando"));
-        progreso->setRange(0, 0);
-        progreso->setMaximumWidth(200);
-        layout->addWidget(progreso, 0, Qt::AlignCenter);
-    } else if (m_controller->zonas().isEmpty()) {
-        auto *vacio = new TextEx(QStringLiteral("No hay datos"), QStringLiteral("30"), std::nullopt, std::nullopt, fondo);
-        vacio->setObjectName(QStringLiteral("sinDatos"));
-        layout->addWidget(vacio, 0, Qt::AlignCenter);
-    } else {
-        layout->addWidget(paginas());
-    }
-    return fondo;
+    return cuerpoCocina(m_controller->cargando(), m_controller->zonas().isEmpty(), [this] { return paginas(); });
 }
 
 QWidget *CocinaPage::paginas()
 {
-    auto *vista = new VistaDeslizable;
+    ControladorPaginas *control = m_controller->pageController();
+    VistaDeslizable *vista = vistaDePaginas(control);
     const TarjetaZona::Registro registro = [this](const QString &id, TarjetaZona *tarjeta) {
         registrarElemento(id, [t = QPointer<TarjetaZona>(tarjeta)] {
             if (t)
@@ -63,11 +44,8 @@ QWidget *CocinaPage::paginas()
             return new ZonasWidget(c, z, registro, tamano);
         });
     }
-    ControladorPaginas *paginas = m_controller->pageController();
-    vista->irA(paginas->pagina());
-    paginas->setPaginaMostrada(vista->paginaActual());
-    connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
-    connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);
+    vista->irA(control->pagina());
+    control->setPaginaMostrada(vista->paginaActual());
     return vista;
 }
 

@@ -5,18 +5,15 @@
 #include "cocina_camarero_controller.h"
 #include "cocina_reglas.h"
 #include "controlador_paginas.h"
-#include "decoracion.h"
+#include "cuerpo_cocina.h"
 #include "iconos.h"
 #include "mesa_camarero_widget.h"
 #include "rejilla_masonry.h"
 #include "text_extendido.h"
-#include "utils.h"
 #include "vista_deslizable.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -66,38 +63,20 @@ CocinaCamareroPage::CocinaCamareroPage(QWidget *parent) : Pagina(parent)
 QWidget *CocinaCamareroPage::construirCuerpo()
 {
     barra()->setFilaInferior(m_controller->cargando() ? nullptr : filaDeControles());
-    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
-    auto *layout = new QVBoxLayout(fondo);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (m_controller->cargando()) {
-        auto *progreso = new QProgressBar(fondo);
-        progreso->setObjectName(QStringLiteral("cargando"));
-        progreso->setRange(0, 0);
-        progreso->setMaximumWidth(200);
-        layout->addWidget(progreso, 0, Qt::AlignCenter);
-    } else if (m_controller->zonas().isEmpty()) {
-        auto *vacio = new TextEx(QStringLiteral("No hay datos"), QStringLiteral("30"), std::nullopt, std::nullopt, fondo);
-        vacio->setObjectName(QStringLiteral("sinDatos"));
-        layout->addWidget(vacio, 0, Qt::AlignCenter);
-    } else {
-        layout->addWidget(paginas());
-    }
-    return fondo;
+    return cuerpoCocina(m_controller->cargando(), m_controller->zonas().isEmpty(), [this] { return paginas(); });
 }
 
 QWidget *CocinaCamareroPage::paginas()
 {
-    auto *vista = new VistaDeslizable;
+    ControladorPaginas *control = m_controller->pageController();
+    VistaDeslizable *vista = vistaDePaginas(control);
     const auto &zonas = m_controller->zonas();
     for (auto it = zonas.cbegin(); it != zonas.cend(); ++it)
         vista->agregarPagina([comandas = it.value(), pagina = it.key()](const QSize &tamano) -> QWidget * {
             return zonaCamarero(comandas, pagina, tamano);
         });
-    ControladorPaginas *paginas = m_controller->pageController();
-    vista->irA(paginas->pagina());
-    paginas->setPaginaMostrada(vista->paginaActual());
-    connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
-    connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);
+    vista->irA(control->pagina());
+    control->setPaginaMostrada(vista->paginaActual());
     return vista;
 }
 
