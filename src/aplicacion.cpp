@@ -8,9 +8,11 @@
 #include "menu_page.h"
 #include "my_custom_scroll_behavior.h"
 #include "pila_paginas.h"
+#include "tarjeta_accesible.h"
 #include "plataforma_escritorio.h"
 #include "ventana_principal.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 void Aplicacion::prepararProceso()
@@ -21,6 +23,7 @@ void Aplicacion::prepararProceso()
     hecho = true;
     Q_INIT_RESOURCE(recursos);
     MyCustomScrollBehavior::instalar(qApp);
+    QAccessible::installFactory(&TarjetaAccesible::fabrica);
 }
 
 Aplicacion::Aplicacion(QObject *parent)

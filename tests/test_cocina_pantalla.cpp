@@ -18,6 +18,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QTest>
@@ -74,6 +75,7 @@ private slots:
     void recogidaSinNadaPreparado();
     void falloSaleDeLaPagina();
     void sinComandasNoHayDatos();
+    void celdasParaLectoresDePantalla();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -389,6 +391,32 @@ void TestCocinaPantalla::sinComandasNoHayDatos()
     // The countdown and its controls are there all the same.
     QTRY_VERIFY(pagina->findChild<QWidget *>(QStringLiteral("controlesCocina")));
     QVERIFY(pagina->controller()->hayTemporizador());
+}
+
+void TestCocinaPantalla::celdasParaLectoresDePantalla()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(croquetas);
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(croquetas);
+    QVERIFY(i);
+    QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Mesa %1").arg(m_mesas[0]));
+    // Three-step order: pending, in preparation and prepared for its one line.
+    QCOMPARE(i->childCount(), 3);
+    QAccessibleInterface *pendientes = i->child(0);
+    QVERIFY(pendientes);
+    QCOMPARE(pendientes->role(), QAccessible::Button);
+    QCOMPARE(pendientes->text(QAccessible::Name), QStringLiteral("Croquetas de jamón: pendientes 1"));
+    QCOMPARE(i->indexOfChild(pendientes), 0);
+    QVERIFY(pendientes->rect().contains(croquetas->mapToGlobal(croquetas->rectCelda(0, 2).center())));
+    pendientes->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    // The long press is offered on the in-preparation cell only.
+    QVERIFY(!pendientes->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
+    QVERIFY(i->child(1)->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
 }
 
 QTEST_MAIN(TestCocinaPantalla)

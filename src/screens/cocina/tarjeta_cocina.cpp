@@ -1,6 +1,7 @@
 #include "tarjeta_cocina.h"
 
 #include "celdas_cocina.h"
+#include "cocina_reglas.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -178,6 +179,38 @@ QPoint TarjetaCocina::celdaEn(const QPoint &punto) const
 }
 
 void TarjetaCocina::pulsada(int, int, bool) {}
+
+QList<QPoint> TarjetaCocina::celdasDeUnidades() const
+{
+    QList<QPoint> celdas;
+    for (int i = 0; i < m_comanda.lstPlatos.size(); ++i) {
+        if (!CeldaUds::activa(m_comanda.lstPlatos.at(i)))
+            continue;
+        for (int c = 0; c < m_columnas.size(); ++c) {
+            if (m_columnas.at(c).tipo == Tipo::uds && m_columnas.at(c).ancho > 0)
+                celdas.append({c, i});
+        }
+    }
+    return celdas;
+}
+
+QString TarjetaCocina::descripcionCelda(int fila, int columna) const
+{
+    if (fila < 0 || fila >= m_comanda.lstPlatos.size() || columna < 0 || columna >= m_columnas.size())
+        return {};
+    static const char *const estados[] = {"pendientes", "en preparación", "preparadas"};
+    const DRowComandaList &l = m_comanda.lstPlatos.at(fila);
+    const int uds = m_columnas.at(columna).uds;
+    return l.nombre + QLatin1String(": ") + QString::fromUtf8(estados[std::clamp(uds, 0, 2)]) + QLatin1Char(' ')
+           + QString::number(CocinaReglas::aspectoUds(l, uds).numero);
+}
+
+void TarjetaCocina::pulsarCelda(int fila, int columna, bool larga)
+{
+    if (conGestos() && fila >= 0 && fila < m_comanda.lstPlatos.size() && columna >= 0 && columna < m_columnas.size()
+        && m_columnas.at(columna).tipo == Tipo::uds && CeldaUds::activa(m_comanda.lstPlatos.at(fila)))
+        pulsada(fila, columna, larga);
+}
 
 void TarjetaCocina::mousePressEvent(QMouseEvent *event)
 {

@@ -34,6 +34,12 @@ public:
     const QList<Columna> &columnas() const { return m_columnas; }
     // Where a cell of the table is drawn, in the card; empty when hidden.
     QRect rectCelda(int fila, int columna) const;
+    // The unit cells shown, as (column, row), for screen readers.
+    QList<QPoint> celdasDeUnidades() const;
+    // What a screen reader says of a unit cell: the dish, the state and the count.
+    QString descripcionCelda(int fila, int columna) const;
+    // The gesture a screen reader's action stands for; cards without gestures ignore it.
+    void pulsarCelda(int fila, int columna, bool larga);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
