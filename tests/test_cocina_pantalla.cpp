@@ -76,6 +76,7 @@ private slots:
     void falloSaleDeLaPagina();
     void sinComandasNoHayDatos();
     void celdasParaLectoresDePantalla();
+    void zonaVistaPorPrimeraVezDuranteUnRefresco();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -366,6 +367,9 @@ void TestCocinaPantalla::recogidaSinNadaPreparado()
     auto *aviso = recogida->findChild<TextEx *>(QStringLiteral("nadaPreparado"));
     QVERIFY(aviso);
     QCOMPARE(aviso->textoMostrado(), QStringLiteral("No hay artículos preparados"));
+    QTRY_VERIFY(aviso->isVisible());
+    const QRect enPagina(aviso->mapTo(recogida, QPoint(0, 0)), aviso->size());
+    QVERIFY2(qAbs(enPagina.center().x() - recogida->width() / 2) < 20, "centred");
 }
 
 void TestCocinaPantalla::falloSaleDeLaPagina()
@@ -417,6 +421,31 @@ void TestCocinaPantalla::celdasParaLectoresDePantalla()
     // The long press is offered on the in-preparation cell only.
     QVERIFY(!pendientes->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
     QVERIFY(i->child(1)->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
+}
+
+void TestCocinaPantalla::zonaVistaPorPrimeraVezDuranteUnRefresco()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(croquetas);
+    // The refresh after the mark takes a while; the cook moves to the second zone meanwhile.
+    servicio::Fallo lento;
+    lento.tipo = servicio::Fallo::Tipo::retraso;
+    lento.retrasoMs = 600;
+    s->servidor().inyectarFallo("accion=GetComandaVextra", lento);
+    pulsarCelda(croquetas, 0, 2);
+    QTRY_VERIFY(pagina->controller()->cargando());
+    for (auto *b : pagina->findChildren<QAbstractButton *>())
+        if (b->accessibleName() == QLatin1String("Zona 2"))
+            QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(tarjeta(pagina, m_mesas[0], 2));
+    // Only the marked card is redrawn when the answer comes; the new page keeps its card.
+    QTRY_VERIFY(!pagina->controller()->cargando());
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    QVERIFY(tarjeta(pagina, m_mesas[0], 2));
+    s->servidor().quitarFallos();
 }
 
 QTEST_MAIN(TestCocinaPantalla)

@@ -35,6 +35,7 @@ void CocinaController::onInit()
 
 void CocinaController::onClose()
 {
+    m_cerrado = true;
     m_timer.reset();
     if (Plataforma::actual())
         Plataforma::actual()->mantenerPantallaEncendida(false);
@@ -47,7 +48,7 @@ QCoro::Task<bool> CocinaController::initDatos()
     m_numComandasZona0 = m_zonas.contains(0) ? int(m_zonas.value(0).size()) : 0;
     m_zonas.clear();
     const bool ok = co_await GBL::oCn->getComanda(m_soloPendiente, m_sonar, 2);
-    if (!self)
+    if (!self || m_cerrado)
         co_return false;
     if (!ok) {
         cerrarPagina();
@@ -85,7 +86,7 @@ QCoro::Task<> CocinaController::refreshDatosManual()
 {
     QPointer<CocinaController> self(this);
     const bool ok = co_await initDatos();
-    if (!self || !ok)
+    if (!self || m_cerrado || !ok)
         co_return;
     if (m_timer)
         m_timer->stop();
@@ -181,7 +182,7 @@ QCoro::Task<> CocinaController::updateComanda(DRowComanda comanda, DRowComandaLi
     }
     const QString url = CocinaReglas::urlMarca(GBL::urlWCF, GBL::puesto, GBL::idMovil, comanda, linea, *nuevas);
     const bool ok = co_await ConexionWCF::updateComanda(url);
-    if (!self)
+    if (!self || m_cerrado)
         co_return;
     if (!ok) {
         idRefresco.clear();

@@ -63,6 +63,8 @@ private:
     void setContador(int valor);
 
     bool m_cargando = true;
+    // Closed but not yet deleted: answers still arriving must change nothing.
+    bool m_cerrado = false;
     bool m_soloPendiente = false;
     int m_columnas = 3;
     QList<qint64> m_impresoras;

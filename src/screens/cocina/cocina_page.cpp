@@ -33,15 +33,18 @@ QWidget *CocinaPage::paginas()
 {
     ControladorPaginas *control = m_controller->pageController();
     VistaDeslizable *vista = vistaDePaginas(control);
-    const TarjetaZona::Registro registro = [this](const QString &id, TarjetaZona *tarjeta) {
+    const TarjetaZona::Registro registro = [this](const QString &id, const QString &anterior, TarjetaZona *tarjeta) {
+        quitarElemento(anterior);
         registrarElemento(id, [t = QPointer<TarjetaZona>(tarjeta)] {
             if (t)
                 t->reconstruir();
         });
     };
     for (int z = 0; z < m_controller->numZonas(); ++z) {
-        vista->agregarPagina([c = m_controller, z, registro](const QSize &tamano) -> QWidget * {
-            return new ZonasWidget(c, z, registro, tamano);
+        // Made perhaps later, while a fetch has the controller's zones empty.
+        vista->agregarPagina([c = m_controller, z, dibujadas = m_controller->zonas().value(z), registro](
+                                 const QSize &tamano) -> QWidget * {
+            return new ZonasWidget(c, z, dibujadas, registro, tamano);
         });
     }
     vista->irA(control->pagina());

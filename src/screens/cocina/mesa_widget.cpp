@@ -17,15 +17,18 @@ void TarjetaZona::reconstruir()
 {
     const QList<DRowComanda> zona = m_controller->zonas().value(m_zona);
     // An order that left its zone between fetches leaves its card as it was.
-    if (m_posicion < zona.size())
-        mostrar(zona.at(m_posicion), columnasPara(zona.at(m_posicion)));
-    else if (m_idRefresco.isEmpty())
-        mostrar({}, {});
+    reconstruir(m_posicion < zona.size() ? zona.at(m_posicion) : comanda());
+}
+
+void TarjetaZona::reconstruir(const DRowComanda &c)
+{
+    mostrar(c, columnasPara(c));
+    const QString anterior = m_idRefresco;
     m_idRefresco = QUuid::createUuid().toString(QUuid::WithoutBraces);
     setAccessibleName(comanda().mesa.isEmpty() ? QStringLiteral("Plato %1").arg(comanda().plato)
                                                : QStringLiteral("Mesa %1").arg(comanda().mesa));
     if (m_registro)
-        m_registro(m_idRefresco, this);
+        m_registro(m_idRefresco, anterior, this);
 }
 
 void TarjetaZona::pulsada(int fila, int columna, bool larga)

@@ -14,8 +14,9 @@ class TarjetaZona : public TarjetaCocina
     Q_DISABLE_COPY_MOVE(TarjetaZona)
 
 public:
-    // Called with each new refresh id, so that the page can redraw this card alone.
-    using Registro = std::function<void(const QString &id, TarjetaZona *tarjeta)>;
+    // Called with each new refresh id (and the one it replaces, "" the first time), so
+    // that the page can redraw this card alone.
+    using Registro = std::function<void(const QString &id, const QString &anterior, TarjetaZona *tarjeta)>;
 
     TarjetaZona(CocinaController *controller, int posicion, int zona, Registro registro, QWidget *parent = nullptr);
 
@@ -23,6 +24,8 @@ public:
     int zona() const { return m_zona; }
     // Reads the order again from the controller, under a new refresh id.
     void reconstruir();
+    // Shows this order, under a new refresh id.
+    void reconstruir(const DRowComanda &comanda);
 
 protected:
     virtual QList<Columna> columnasPara(const DRowComanda &comanda) const = 0;

@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
-ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const TarjetaZona::Registro &registro,
-                         const QSize &tamano, QWidget *parent)
+ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QList<DRowComanda> &dibujadas,
+                         const TarjetaZona::Registro &registro, const QSize &tamano, QWidget *parent)
     : QScrollArea(parent)
 {
     // At its size before the cards arrive: their texts are laid out once, for the real width.
@@ -27,14 +27,14 @@ ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const TarjetaZo
     auto *rejilla = new RejillaMasonry(controller->columnas(), contenido);
     m_rejilla = rejilla;
     rejilla->setContentsMargins(8, 8, 8, 8);
-    const QList<DRowComanda> comandas = controller->zonas().value(zona);
+    const QList<DRowComanda> comandas = controller->cargando() ? dibujadas : controller->zonas().value(zona);
     for (int i = 0; i < comandas.size(); ++i) {
         TarjetaZona *tarjeta = nullptr;
         if (comandas.at(i).impresora == CocinaReglas::kPorPlatos)
             tarjeta = new PorPlatoWidget(controller, i, zona, registro, contenido);
         else
             tarjeta = new MesaWidget(controller, i, zona, registro, contenido);
-        tarjeta->reconstruir();
+        tarjeta->reconstruir(comandas.at(i));
         rejilla->addWidget(tarjeta);
         m_tarjetas.append(tarjeta);
     }

@@ -13,8 +13,10 @@ class ZonasWidget final : public QScrollArea
     Q_DISABLE_COPY_MOVE(ZonasWidget)
 
 public:
-    ZonasWidget(CocinaController *controller, int zona, const TarjetaZona::Registro &registro, const QSize &tamano,
-                QWidget *parent = nullptr);
+    // The zone's orders as they were when the page was drawn; the controller's own
+    // are used instead unless a fetch has emptied them meanwhile.
+    ZonasWidget(CocinaController *controller, int zona, const QList<DRowComanda> &comandas,
+                const TarjetaZona::Registro &registro, const QSize &tamano, QWidget *parent = nullptr);
 
     QList<TarjetaZona *> tarjetas() const { return m_tarjetas; }
 

@@ -24,6 +24,7 @@ void CocinaCamareroController::onInit()
 
 void CocinaCamareroController::onClose()
 {
+    m_cerrado = true;
     if (Plataforma::actual())
         Plataforma::actual()->mantenerPantallaEncendida(false);
 }
@@ -34,7 +35,7 @@ QCoro::Task<bool> CocinaCamareroController::initDatos()
     m_cargando = true;
     m_zonas.clear();
     const bool ok = co_await GBL::oCn->getComanda(m_soloPendiente, false, 3);
-    if (!self)
+    if (!self || m_cerrado)
         co_return false;
     if (!ok) {
         cerrarPagina();

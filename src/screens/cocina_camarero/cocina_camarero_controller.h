@@ -35,6 +35,8 @@ public:
 
 private:
     bool m_cargando = true;
+    // Closed but not yet deleted: answers still arriving must change nothing.
+    bool m_cerrado = false;
     bool m_soloPendiente = false;
     QList<qint64> m_impresoras;
     QMap<int, QList<DRowComanda>> m_zonas;

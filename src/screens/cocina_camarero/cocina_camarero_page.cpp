@@ -36,10 +36,14 @@ QScrollArea *zonaCamarero(const QList<DRowComanda> &comandas, int pagina, const 
     const bool nadaListo = !comandas.isEmpty() && comandas.first().lstPlatos.isEmpty();
     for (const DRowComanda &c : comandas) {
         if (nadaListo) {
+            // Centred across the page, the text keeping its own look.
+            auto *centro = new QWidget(contenido);
+            auto *fila = new QHBoxLayout(centro);
             auto *aviso = new TextEx(QStringLiteral("No hay artículos preparados"), QStringLiteral("20, B"),
-                                     CocinaReglas::kMorado, std::nullopt, contenido);
+                                     CocinaReglas::kMorado, std::nullopt, centro);
             aviso->setObjectName(QStringLiteral("nadaPreparado"));
-            rejilla->addWidget(aviso);
+            fila->addWidget(aviso, 0, Qt::AlignCenter);
+            rejilla->addWidget(centro);
         } else {
             rejilla->addWidget(new MesaCamareroWidget(c, pagina, contenido));
         }

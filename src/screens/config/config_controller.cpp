@@ -144,6 +144,7 @@ QCoro::Task<> ConfigController::guardarYProbar(Rol rol)
     const Campo campoPuesto = rol == Rol::camarero ? Campo::puestoCam : Campo::puesto;
     const QString puesto = GBL::leerPref(definicion(campoPuesto).clave);
     m_valores[static_cast<int>(campoPuesto)] = puesto;
+    emit valorLeido(campoPuesto);
     if (puesto.isEmpty()) {
         Dialogos::okMessage(QStringLiteral("Error"), kSinPuesto);
         co_return;

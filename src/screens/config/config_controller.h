@@ -45,6 +45,10 @@ public:
     static inline const QString kSinPuesto = QStringLiteral("No se ha grabado el puesto");
     static inline const QString kConexionRealizada = QStringLiteral("Conexión realizada");
 
+signals:
+    // A value was set from the store, not typed: the field shows it.
+    void valorLeido(ConfigController::Campo campo);
+
 private:
     enum class Rol { camarero, zelmora };
     QCoro::Task<> guardarYProbar(Rol rol);

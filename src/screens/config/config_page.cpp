@@ -81,10 +81,16 @@ ConfigPage::ConfigPage(QWidget *parent) : Pagina(parent)
     barra()->setTitulo(QStringLiteral("Configuración"));
     m_controller = new ConfigController(this);
     setControlador(m_controller);
+    connect(m_controller, &ConfigController::valorLeido, this, [this](Campo c) {
+        m_textos[static_cast<int>(c)] = m_controller->valor(c);
+        reconstruir();
+    });
 }
 
 QWidget *ConfigPage::construirCuerpo()
 {
+    // While loading the page shows nothing but its progress indicator.
+    barra()->setVisible(!m_controller->cargando());
     if (m_controller->cargando()) {
         m_tomarValores = true;
         return construirCarga();
