@@ -106,6 +106,7 @@ private slots:
     void formularioNoValidoNoGuarda();
     void puestoDelRolVacio();
     void pruebaEnCurso();
+    void puestoReleidoEnSuCampo();
 
 private:
     void sinServicio();
@@ -549,6 +550,19 @@ void TestConfig::puestoDelRolVacio()
     QCOMPARE(clavesGuardadas().size(), kClaves.size());
     QCOMPARE(guardado("puesto"), QString());
     QVERIFY(!pagina()->controller()->probando());
+}
+
+void TestConfig::puestoReleidoEnSuCampo()
+{
+    sinServicio();
+    abrirDesdeMenu();
+    // Emptied by the user, the waiter station keeps its last accepted text, which is what
+    // gets stored and read back into the field.
+    escribir(QStringLiteral("puestoCam"), QString());
+    QCOMPARE(campo(QStringLiteral("puestoCam"))->text(), QString());
+    QVERIFY(pulsar(kCamarero));
+    QTRY_COMPARE(campo(QStringLiteral("puestoCam"))->text(), QStringLiteral("89"));
+    QCOMPARE(guardado("puesto_cam"), QStringLiteral("89"));
 }
 
 void TestConfig::pruebaEnCurso()
