@@ -181,7 +181,7 @@ void TestCocina::celdasDeUnidades()
     QFETCH(double, e);
     QFETCH(double, p);
     QFETCH(int, columna);
-    const auto a = CocinaReglas::aspectoUds(lineaDe(t, e, p), columna);
+    const auto a = CocinaReglas::aparienciaUds(lineaDe(t, e, p), columna);
     QTEST(a.numero, "numero");
     QTEST(a.fondo, "fondo");
     QTEST(a.digitos, "digitos");

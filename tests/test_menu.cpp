@@ -57,7 +57,7 @@ private slots:
     void volverDeConfiguracionReconstruye();
     void salirTerminaConCero();
     void botonesAccesibles();
-    void versionYAspecto();
+    void versionYApariencia();
     void arrastrarConElRaton();
 
 private:
@@ -175,7 +175,7 @@ void TestMenu::botonesAccesibles()
     QTRY_COMPARE(m_plataforma->estadosSalida, QList<int>{0});
 }
 
-void TestMenu::versionYAspecto()
+void TestMenu::versionYApariencia()
 {
     abrir();
     auto *version = m_ventana->findChild<TextEx *>(QStringLiteral("version"));

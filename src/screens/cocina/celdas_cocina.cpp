@@ -55,16 +55,16 @@ void CeldaUds::pintar(QPainter &painter, const QRect &rect, const DRowComandaLis
 {
     if (!activa(linea))
         return;
-    const auto aspecto = CocinaReglas::aspectoUds(linea, columna);
+    const auto apariencia = CocinaReglas::aparienciaUds(linea, columna);
     const QRectF caja = QRectF(rect).adjusted(2, 0, -2, 0);
     const QRectF r(caja.x(), rect.center().y() - kAlto / 2.0 + 0.5, caja.width(), kAlto - 1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(CocinaReglas::kAzul, 1));
-    painter.setBrush(aspecto.fondo);
+    painter.setBrush(apariencia.fondo);
     painter.drawRoundedRect(r, 10, 10);
-    painter.setPen(aspecto.digitos);
+    painter.setPen(apariencia.digitos);
     painter.setFont(fuenteCocina(16, true));
-    painter.drawText(r, Qt::AlignCenter, QString::number(aspecto.numero));
+    painter.drawText(r, Qt::AlignCenter, QString::number(apariencia.numero));
     painter.restore();
 }

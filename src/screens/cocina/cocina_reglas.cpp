@@ -82,12 +82,12 @@ QString urlMarca(const QString &urlWCF, const QString &puesto, const QString &id
            + QLatin1String("&json=");
 }
 
-AspectoUds aspectoUds(const DRowComandaList &linea, int columna)
+AparienciaUds aparienciaUds(const DRowComandaList &linea, int columna)
 {
     const double t = linea.udsTotal;
     const double e = linea.udsEnPreparacion;
     const double p = linea.udsPreparadas;
-    AspectoUds a;
+    AparienciaUds a;
     a.numero = static_cast<qint64>(columna == preparadas ? p : columna == enPreparacion ? e : t - (p + e));
     if ((columna == enPreparacion && e == t) || (columna == preparadas && p == t))
         a.fondo = kVerde;

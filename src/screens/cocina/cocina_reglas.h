@@ -38,13 +38,13 @@ QString urlMarca(const QString &urlWCF, const QString &puesto, const QString &id
                  const DRowComandaList &linea, const Cantidades &nuevas);
 
 // What a unit cell shows: the number and its colours.
-struct AspectoUds
+struct AparienciaUds
 {
     qint64 numero = 0;
     QColor fondo;
     QColor digitos;
 };
-AspectoUds aspectoUds(const DRowComandaList &linea, int columna);
+AparienciaUds aparienciaUds(const DRowComandaList &linea, int columna);
 
 QColor colorZona(int zona);
 // Dark red for a recovered document, whatever its zone.

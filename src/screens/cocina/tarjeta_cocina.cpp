@@ -202,7 +202,7 @@ QString TarjetaCocina::descripcionCelda(int fila, int columna) const
     const DRowComandaList &l = m_comanda.lstPlatos.at(fila);
     const int uds = m_columnas.at(columna).uds;
     return l.nombre + QLatin1String(": ") + QString::fromUtf8(estados[std::clamp(uds, 0, 2)]) + QLatin1Char(' ')
-           + QString::number(CocinaReglas::aspectoUds(l, uds).numero);
+           + QString::number(CocinaReglas::aparienciaUds(l, uds).numero);
 }
 
 void TarjetaCocina::pulsarCelda(int fila, int columna, bool larga)
