@@ -431,8 +431,9 @@ void TestServicio::registroSinClaves()
 {
     s->servidor().limpiarRegistro();
     QVERIFY(ok(GBL::oCn->cambiarDeUsuario(QStringLiteral("5678"))));
+    // The server logs a request once its answer has left: the client may be first.
+    QTRY_COMPARE(s->servidor().registro().size(), std::size_t(1));
     const auto registro = s->servidor().registro();
-    QCOMPARE(registro.size(), std::size_t(1));
     QCOMPARE(registro.front().metodo, std::string("GET"));
     QCOMPARE(registro.front().ruta, std::string("/WcfServiceLibraryMorlant/Quorvel"));
     QVERIFY(registro.front().query.find("psw=****") != std::string::npos);
