@@ -41,6 +41,15 @@ qint64 idArticulo(const QString &nombre)
     return 0;
 }
 
+// The app bar's icon buttons have no text, only their accessible name.
+void pulsarIcono(QWidget *pagina, const QString &nombre)
+{
+    for (auto *b : pagina->findChildren<QAbstractButton *>()) {
+        if (b->accessibleName() == nombre)
+            QTest::mouseClick(b, Qt::LeftButton);
+    }
+}
+
 // Marks sent by the kitchen, in order: "enPreparacion/preparadas".
 QStringList marcasEnviadas(servicio::Servidor &servidor)
 {
@@ -83,6 +92,8 @@ private:
     void pedir(int mesa, const QStringList &platos);
     CocinaPage *abrirCocina();
     CocinaCamareroPage *abrirRecogida();
+    template<class P>
+    P *abrir(const char *ruta);
     MesaWidget *tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const;
     void pulsarCelda(TarjetaCocina *tarjeta, int fila, int columna, bool larga = false);
 
@@ -142,22 +153,24 @@ void TestCocinaPantalla::pedir(int mesa, const QStringList &platos)
     m_mesas.append(fila.mesa);
 }
 
-CocinaPage *TestCocinaPantalla::abrirCocina()
+template<class P>
+P *TestCocinaPantalla::abrir(const char *ruta)
 {
-    Navegacion::push(QLatin1String(Rutas::kCocina));
-    auto *pagina = qobject_cast<CocinaPage *>(m_ventana->pila()->paginaActual());
+    Navegacion::push(QLatin1String(ruta));
+    auto *pagina = qobject_cast<P *>(m_ventana->pila()->paginaActual());
     if (pagina && !QTest::qWaitFor([pagina] { return !pagina->controller()->cargando(); }, 10000))
         return nullptr;
     return pagina;
 }
 
+CocinaPage *TestCocinaPantalla::abrirCocina()
+{
+    return abrir<CocinaPage>(Rutas::kCocina);
+}
+
 CocinaCamareroPage *TestCocinaPantalla::abrirRecogida()
 {
-    Navegacion::push(QLatin1String(Rutas::kCocinaCamarero));
-    auto *pagina = qobject_cast<CocinaCamareroPage *>(m_ventana->pila()->paginaActual());
-    if (pagina && !QTest::qWaitFor([pagina] { return !pagina->controller()->cargando(); }, 10000))
-        return nullptr;
-    return pagina;
+    return abrir<CocinaCamareroPage>(Rutas::kCocinaCamarero);
 }
 
 MesaWidget *TestCocinaPantalla::tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const
@@ -257,9 +270,7 @@ void TestCocinaPantalla::pulsacionLargaYDosPasos()
 
     // Printer 2 marks in two steps and hides the in-preparation column; its zone is
     // the second page, reached from its button.
-    for (auto *b : pagina->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == QLatin1String("Zona 2"))
-            QTest::mouseClick(b, Qt::LeftButton);
+    pulsarIcono(pagina, QStringLiteral("Zona 2"));
     auto *vista = pagina->findChild<VistaDeslizable *>();
     QTRY_COMPARE(vista->paginaActual(), 1);
     MesaWidget *jamon = tarjeta(pagina, m_mesas[0], 2);
@@ -279,9 +290,7 @@ void TestCocinaPantalla::tarjetaPorPlatos()
     pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Croquetas de jamón")});
     CocinaPage *pagina = abrirCocina();
     QVERIFY(pagina);
-    for (auto *b : pagina->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == QLatin1String("Por platos"))
-            QTest::mouseClick(b, Qt::LeftButton);
+    pulsarIcono(pagina, QStringLiteral("Por platos"));
     auto *vista = pagina->findChild<VistaDeslizable *>();
     QTRY_COMPARE(vista->paginaActual(), pagina->controller()->numZonas() - 1);
     const auto porPlatos = pagina->findChildren<PorPlatoWidget *>();
@@ -437,9 +446,7 @@ void TestCocinaPantalla::zonaVistaPorPrimeraVezDuranteUnRefresco()
     s->servidor().inyectarFallo("accion=GetComandaVextra", lento);
     pulsarCelda(croquetas, 0, 2);
     QTRY_VERIFY(pagina->controller()->cargando());
-    for (auto *b : pagina->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == QLatin1String("Zona 2"))
-            QTest::mouseClick(b, Qt::LeftButton);
+    pulsarIcono(pagina, QStringLiteral("Zona 2"));
     QTRY_VERIFY(tarjeta(pagina, m_mesas[0], 2));
     // Only the marked card is redrawn when the answer comes; the new page keeps its card.
     QTRY_VERIFY(!pagina->controller()->cargando());

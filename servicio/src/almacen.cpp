@@ -134,10 +134,8 @@ Almacen::Escritura::Escritura(Almacen &almacen) : m_almacen(almacen)
     if (!m_almacen.m_enLote) {
         m_almacen.m_db.exec("BEGIN IMMEDIATE");
         m_almacen.m_enLote = true;
-        m_almacen.m_escriturasEnLote = 0;
         ++m_almacen.m_lote;
     }
-    ++m_almacen.m_escriturasEnLote;
     ++m_almacen.m_escriturasTotales;
     try {
         m_almacen.sentencia("SAVEPOINT escritura").exec();

@@ -78,7 +78,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_sentencias;
 
     std::condition_variable m_hayLote;
-    int m_escriturasEnLote = 0;
     std::uint64_t m_escriturasTotales = 0;
     std::int64_t m_secuencia = 0;
     int m_descriptorWal = -1;

@@ -11,11 +11,7 @@ BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("barraApp"));
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(0xFF2196F3));
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    setPalette(p);
+    setColor(QColor::fromRgba(0xFF2196F3), Qt::white);
     setMinimumHeight(56);
 
     m_columna = new QVBoxLayout(this);

@@ -27,11 +27,6 @@ VistaDeslizable::VistaDeslizable(QWidget *parent) : QScrollArea(parent), m_conte
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &VistaDeslizable::crearVisibles);
 }
 
-void VistaDeslizable::agregarPagina(QWidget *pagina)
-{
-    agregarPagina([pagina](const QSize &) { return pagina; });
-}
-
 void VistaDeslizable::agregarPagina(Fabrica fabrica)
 {
     m_paginas.append({nullptr, std::move(fabrica)});

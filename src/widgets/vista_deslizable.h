@@ -15,8 +15,6 @@ class VistaDeslizable final : public QScrollArea
 public:
     explicit VistaDeslizable(QWidget *parent = nullptr);
 
-    // Takes ownership.
-    void agregarPagina(QWidget *pagina);
     // Made when it first comes into view, at its final size: a page nobody looks at
     // costs nothing, and none is laid out first for a size it will never have.
     using Fabrica = std::function<QWidget *(const QSize &tamano)>;

@@ -31,8 +31,6 @@ QWidget *CocinaPage::construirCuerpo()
 
 QWidget *CocinaPage::paginas()
 {
-    ControladorPaginas *control = m_controller->pageController();
-    VistaDeslizable *vista = vistaDePaginas(control);
     const TarjetaZona::Registro registro = [this](const QString &id, const QString &anterior, TarjetaZona *tarjeta) {
         quitarElemento(anterior);
         registrarElemento(id, [t = QPointer<TarjetaZona>(tarjeta)] {
@@ -40,16 +38,14 @@ QWidget *CocinaPage::paginas()
                 t->reconstruir();
         });
     };
+    QList<VistaDeslizable::Fabrica> zonas;
     for (int z = 0; z < m_controller->numZonas(); ++z) {
         // Made perhaps later, while a fetch has the controller's zones empty.
-        vista->agregarPagina([c = m_controller, z, dibujadas = m_controller->zonas().value(z), registro](
-                                 const QSize &tamano) -> QWidget * {
+        zonas.append([c = m_controller, z, dibujadas = m_controller->zonas().value(z), registro](const QSize &tamano) {
             return new ZonasWidget(c, z, dibujadas, registro, tamano);
         });
     }
-    vista->irA(control->pagina());
-    control->setPaginaMostrada(vista->paginaActual());
-    return vista;
+    return vistaDePaginas(m_controller->pageController(), zonas);
 }
 
 QWidget *CocinaPage::filaDeControles()

@@ -52,6 +52,8 @@ protected:
     virtual int alturaCabecera() const = 0;
     virtual void pintarCabecera(QPainter &painter, const QRect &rect) = 0;
     virtual TextoRico textoArticulo(const DRowComandaList &linea, int fila) const = 0;
+    // The article text of a row, made once per order and laid out by the card.
+    TextoRico &textoDeFila(int fila) const { return m_textos[std::size_t(fila)]; }
     // The article cell; by default its text, wrapped, on white.
     virtual int altoArticulo(int fila, int ancho) const;
     virtual void pintarArticulo(QPainter &painter, const QRect &rect, int fila);

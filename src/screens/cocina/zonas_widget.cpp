@@ -36,7 +36,6 @@ ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QList<DRo
             tarjeta = new MesaWidget(controller, i, zona, registro, contenido);
         tarjeta->reconstruir(comandas.at(i));
         rejilla->addWidget(tarjeta);
-        m_tarjetas.append(tarjeta);
     }
     ajustarContenido(tamano.width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
     setWidget(contenido);

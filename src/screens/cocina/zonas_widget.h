@@ -18,8 +18,6 @@ public:
     ZonasWidget(CocinaController *controller, int zona, const QList<DRowComanda> &comandas,
                 const TarjetaZona::Registro &registro, const QSize &tamano, QWidget *parent = nullptr);
 
-    QList<TarjetaZona *> tarjetas() const { return m_tarjetas; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,5 +28,4 @@ private:
 
     QWidget *m_contenido = nullptr;
     RejillaMasonry *m_rejilla = nullptr;
-    QList<TarjetaZona *> m_tarjetas;
 };

@@ -72,16 +72,13 @@ QWidget *CocinaCamareroPage::construirCuerpo()
 
 QWidget *CocinaCamareroPage::paginas()
 {
-    ControladorPaginas *control = m_controller->pageController();
-    VistaDeslizable *vista = vistaDePaginas(control);
-    const auto &zonas = m_controller->zonas();
-    for (auto it = zonas.cbegin(); it != zonas.cend(); ++it)
-        vista->agregarPagina([comandas = it.value(), pagina = it.key()](const QSize &tamano) -> QWidget * {
+    QList<VistaDeslizable::Fabrica> zonas;
+    for (auto it = m_controller->zonas().cbegin(); it != m_controller->zonas().cend(); ++it) {
+        zonas.append([comandas = it.value(), pagina = it.key()](const QSize &tamano) {
             return zonaCamarero(comandas, pagina, tamano);
         });
-    vista->irA(control->pagina());
-    control->setPaginaMostrada(vista->paginaActual());
-    return vista;
+    }
+    return vistaDePaginas(m_controller->pageController(), zonas);
 }
 
 QWidget *CocinaCamareroPage::filaDeControles()

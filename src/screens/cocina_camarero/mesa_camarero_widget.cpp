@@ -80,8 +80,8 @@ TextoRico MesaCamareroWidget::pie(const DRowComandaList &l) const
 
 int MesaCamareroWidget::altoArticulo(int fila, int ancho) const
 {
-    TextoRico texto = textoArticulo(comanda().lstPlatos.at(fila), fila);
-    const int nombre = int(std::ceil(texto.maquetar(ancho - 2 * kMargen, 2))) + kMargen;
+    // The name part takes at most two lines.
+    const int nombre = int(std::ceil(textoDeFila(fila).maquetar(ancho - 2 * kMargen, 2))) + kMargen;
     TextoRico &p = m_pies[std::size_t(fila)];
     const int pie = p.vacio() ? 0 : int(std::ceil(p.maquetar(ancho - 2 * kMargen)));
     return std::max(kAltoArticulo, nombre + pie);
@@ -90,10 +90,8 @@ int MesaCamareroWidget::altoArticulo(int fila, int ancho) const
 void MesaCamareroWidget::pintarArticulo(QPainter &painter, const QRect &rect, int fila)
 {
     painter.fillRect(rect, fila % 2 == 0 ? CocinaReglas::kFilaPar : QColor(Qt::white));
-    // The name part takes at most two lines; the foot sits at the bottom of the cell.
-    TextoRico nombre = textoArticulo(comanda().lstPlatos.at(fila), fila);
-    nombre.maquetar(rect.width() - 2 * kMargen, 2);
-    nombre.pintar(painter, QPointF(rect.x() + kMargen, rect.y() + kMargen / 2.0));
+    // The foot sits at the bottom of the cell, under the name.
+    textoDeFila(fila).pintar(painter, QPointF(rect.x() + kMargen, rect.y() + kMargen / 2.0));
     const TextoRico &p = m_pies[std::size_t(fila)];
     if (!p.vacio())
         p.pintar(painter, QPointF(rect.x() + kMargen, rect.bottom() - kMargen / 2.0 - p.alto()));
