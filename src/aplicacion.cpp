@@ -4,6 +4,7 @@
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
 #include "config_page.h"
+#include "cuenta_atras.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
 #include "my_custom_scroll_behavior.h"
@@ -24,6 +25,7 @@ void Aplicacion::prepararProceso()
     Q_INIT_RESOURCE(recursos);
     MyCustomScrollBehavior::instalar(qApp);
     QAccessible::installFactory(&TarjetaAccesible::fabrica);
+    QAccessible::installFactory(&CuentaAtras::fabrica);
 }
 
 Aplicacion::Aplicacion(QObject *parent)

@@ -2,13 +2,19 @@
 #include "cocina_controller.h"
 #include "cocina_reglas.h"
 #include "conexion_prueba.h"
+#include "controlador_paginas.h"
+#include "numero_texto.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using CocinaReglas::Cantidades;
+
+Q_DECLARE_METATYPE(nlohmann::json)
 
 namespace {
 
@@ -35,7 +41,8 @@ nlohmann::json linea(nlohmann::json cambios = nlohmann::json::object())
                         {"numeroMenu", 0},
                         {"segundosModificacionCamarero", 0},
                         {"segundosModificacionCocina", 60}};
-    l.update(cambios);
+    if (!cambios.is_null())
+        l.update(cambios);
     return l;
 }
 
@@ -74,6 +81,10 @@ private slots:
     void urlDeLaMarca();
     void celdasDeUnidades_data();
     void celdasDeUnidades();
+    void cuentasFueraDeRango_data();
+    void cuentasFueraDeRango();
+    void mismaVista_data();
+    void mismaVista();
     void edades_data();
     void edades();
     void coloresDeCabecera();
@@ -89,7 +100,10 @@ private slots:
     void marcaIgnoradaMientrasCarga();
     void marcaQueFallaNoRefresca();
     void falloCierraLaPagina();
-    void reconstruccionDirigida();
+    void soloSeRedibujaLoQueCambia_data();
+    void soloSeRedibujaLoQueCambia();
+    void laPaginaMostradaSigueASuImpresora();
+    void columnasYVentana();
     void pantallaEncendidaMientrasAbierta();
 
 private:
@@ -185,6 +199,61 @@ void TestCocina::celdasDeUnidades()
     QTEST(a.numero, "numero");
     QTEST(a.fondo, "fondo");
     QTEST(a.digitos, "digitos");
+}
+
+void TestCocina::cuentasFueraDeRango_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<qint64>("numero");
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    QTest::newRow("1e19 preparadas") << 1e19 << 1e19 << 2 << maximo;
+    QTest::newRow("1e300 pendientes") << 1e300 << 0.0 << 0 << maximo;
+    QTest::newRow("1e300 preparadas") << 1e300 << 1e300 << 2 << maximo;
+    QTest::newRow("más preparadas que pedidas") << 1.0 << 1e19 << 0 << std::numeric_limits<qint64>::min();
+    QTest::newRow("2^63 - 1024, aún cabe") << 9223372036854774784.0 << 0.0 << 0 << qint64(9223372036854774784);
+}
+
+void TestCocina::cuentasFueraDeRango()
+{
+    QFETCH(double, t);
+    QFETCH(double, p);
+    QFETCH(int, columna);
+    QTEST(CocinaReglas::aparienciaUds(lineaDe(t, 0, p), columna).numero, "numero");
+    QCOMPARE(parteEntera(std::numeric_limits<double>::quiet_NaN()), qint64(0));
+    QCOMPARE(parteEntera(-2.9), qint64(-2));
+}
+
+void TestCocina::mismaVista_data()
+{
+    QTest::addColumn<nlohmann::json>("antes");
+    QTest::addColumn<nlohmann::json>("despues");
+    QTest::addColumn<bool>("igual");
+    const auto una = [](nlohmann::json cambios) { return comanda(1, {linea(std::move(cambios))}); };
+    QTest::newRow("idénticas") << una({}) << una({}) << true;
+    QTest::newRow("menos de un minuto las dos") << una({{"segundosModificacionCocina", 1}})
+                                               << una({{"segundosModificacionCocina", 59}}) << true;
+    QTest::newRow("sin edad y con edad") << una({{"segundosModificacionCocina", 0}})
+                                        << una({{"segundosModificacionCocina", 1}}) << false;
+    QTest::newRow("otro minuto") << una({{"segundosModificacionCocina", 119}})
+                                << una({{"segundosModificacionCocina", 120}}) << false;
+    QTest::newRow("solo la edad del camarero") << una({}) << una({{"segundosModificacionCamarero", 99}}) << true;
+    QTest::newRow("otra cuenta") << una({}) << una({{"udsPreparadas", 1.0}}) << false;
+    QTest::newRow("otro plato") << una({}) << una({{"udsPlato2", 1.0}}) << false;
+    QTest::newRow("otro id de unidades") << una({}) << una({{"idUdsDestino", "32"}}) << false;
+    QTest::newRow("una línea más") << una({}) << comanda(1, {linea(), linea()}) << false;
+    auto recuperada = una({});
+    recuperada["estadoMesa"] = 9;
+    QTest::newRow("otra cabecera") << una({}) << recuperada << false;
+    QTest::newRow("solo la campana") << una({}) << comanda(1, {linea()}, true) << true;
+}
+
+void TestCocina::mismaVista()
+{
+    QFETCH(nlohmann::json, antes);
+    QFETCH(nlohmann::json, despues);
+    QTEST(CocinaReglas::mismaVista(DRowComanda::fromJson(antes), DRowComanda::fromJson(despues)), "igual");
 }
 
 void TestCocina::edades_data()
@@ -393,11 +462,9 @@ void TestCocina::marcaIgnoradaMientrasCarga()
     k->refreshDatosManual();
     QTRY_COMPARE(c.servidor.recibidas.size(), antes);
     QVERIFY(k->cargando());
-    k->idRefresco = QStringLiteral("tarjeta");
     esperar(k->updateComanda(orden, orden.lstPlatos.first(), 0));
     QTest::qWait(100);
     QCOMPARE(c.servidor.recibidas.size(), antes);
-    QVERIFY(k->idRefresco.isEmpty());
 }
 
 void TestCocina::marcaQueFallaNoRefresca()
@@ -407,14 +474,12 @@ void TestCocina::marcaQueFallaNoRefresca()
     const DRowComanda orden = k->zonas().value(0).first();
     c.servidor.guion.append(RespuestaGuion::texto("<html>fallo</html>", 500, "text/html"));
     const auto antes = c.servidor.recibidas.size();
-    k->idRefresco = QStringLiteral("tarjeta");
     esperar(k->updateComanda(orden, orden.lstPlatos.first(), 0));
     QCOMPARE(c.servidor.recibidas.size(), antes + 1);
     QVERIFY(c.servidor.recibidas.last().ruta.contains("accion=actualizar_comanda&ID_DocHotel=7&id=31"
                                                       "&udsEnPreparacion=1.0&udsDestino=0.0&json="));
     QTest::qWait(100);
     QCOMPARE(c.servidor.recibidas.size(), antes + 1);
-    QVERIFY(k->idRefresco.isEmpty());
     QVERIFY(c.dialogos.vistos.isEmpty());
 }
 
@@ -431,27 +496,83 @@ void TestCocina::falloCierraLaPagina()
     QVERIFY(!k.hayTemporizador());
 }
 
-void TestCocina::reconstruccionDirigida()
+void TestCocina::soloSeRedibujaLoQueCambia_data()
 {
+    QTest::addColumn<nlohmann::json>("despues");
+    QTest::addColumn<QStringList>("zonas");
+    QTest::addColumn<bool>("toda");
+    const auto dos = [](nlohmann::json cambios, qint64 impresora = 1) {
+        return nlohmann::json::array({comanda(1, {linea()}), comanda(impresora, {linea(std::move(cambios))}, false, 8)});
+    };
+    QTest::newRow("lo mismo") << dos({}) << QStringList() << false;
+    QTest::newRow("edad en el mismo minuto") << dos({{"segundosModificacionCocina", 119}}) << QStringList() << false;
+    QTest::newRow("edad del camarero, que la cocina no muestra")
+        << dos({{"segundosModificacionCamarero", 300}}) << QStringList() << false;
+    QTest::newRow("un minuto más") << dos({{"segundosModificacionCocina", 120}}) << QStringList{"zona:0"} << false;
+    QTest::newRow("una marca") << dos({{"udsEnPreparacion", 1.0}}) << QStringList{"zona:0"} << false;
+    QTest::newRow("un pedido nuevo en la zona")
+        << nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8), comanda(1, {linea()}, false, 9)})
+        << QStringList{"zona:0"} << false;
+    QTest::newRow("los mismos pedidos en otro orden")
+        << nlohmann::json::array({comanda(1, {linea()}, false, 8), comanda(1, {linea()})}) << QStringList{"zona:0"}
+        << false;
+    QTest::newRow("una impresora nueva") << dos({}, 2) << QStringList() << true;
+    QTest::newRow("nada") << nlohmann::json::array() << QStringList() << true;
+}
+
+void TestCocina::soloSeRedibujaLoQueCambia()
+{
+    QFETCH(nlohmann::json, despues);
     ConexionPrueba c;
     auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8)}));
     QSignalSpy toda(k.get(), &Controlador::reconstruccionPedida);
     QSignalSpy una(k.get(), &Controlador::reconstruccionElementoPedida);
-    // Same orders in zone 0: only the tapped card.
-    k->idRefresco = QStringLiteral("t1");
-    c.servidor.guion.append(respuesta(nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8)})));
+    c.servidor.guion.append(respuesta(despues));
     QVERIFY(esperar(k->initDatos()));
-    QCOMPARE(una.size(), 1);
-    QCOMPARE(una.first().first().toString(), QStringLiteral("t1"));
-    QCOMPARE(toda.size(), 0);
-    QVERIFY(k->idRefresco.isEmpty());
-    // A new order arrived meanwhile: the whole page.
-    k->idRefresco = QStringLiteral("t2");
-    c.servidor.guion.append(respuesta(nlohmann::json::array(
-        {comanda(1, {linea()}), comanda(1, {linea()}, false, 8), comanda(1, {linea()}, false, 9)})));
+    QStringList zonas;
+    for (const auto &s : una)
+        zonas.append(s.first().toString());
+    QTEST(zonas, "zonas");
+    QTEST(!toda.isEmpty(), "toda");
+}
+
+void TestCocina::laPaginaMostradaSigueASuImpresora()
+{
+    ConexionPrueba c;
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()}), comanda(3, {linea()})}));
+    k->pageController()->irA(1);
+    // A new printer before the one shown: the cook stays on printer 3, now the third zone.
+    c.servidor.guion.append(respuesta(nlohmann::json::array({comanda(1, {linea()}), comanda(2, {linea()}, false, 8),
+                                                             comanda(3, {linea()})})));
     QVERIFY(esperar(k->initDatos()));
-    QCOMPARE(una.size(), 1);
+    QCOMPARE(k->pageController()->pagina(), 2);
+    // Its printer gone, the page stays where it was; the view shows its last one.
+    c.servidor.guion.append(respuesta(nlohmann::json::array({comanda(1, {linea()})})));
+    QVERIFY(esperar(k->initDatos()));
+    QCOMPARE(k->pageController()->pagina(), 2);
+}
+
+void TestCocina::columnasYVentana()
+{
+    ConexionPrueba c;
+    c.entorno.guardarAjustes({{"columnas", "3"}});
+    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()})}));
+    QCOMPARE(k->columnas(), 3);
+    QSignalSpy toda(k.get(), &Controlador::reconstruccionPedida);
+    // A window turned taller than wide takes one column, and the setting comes back with it.
+    k->setVentanaVertical(true);
+    QCOMPARE(k->columnas(), 1);
     QCOMPARE(toda.size(), 1);
+    k->setVentanaVertical(true);
+    QCOMPARE(toda.size(), 1);
+    k->setVentanaVertical(false);
+    QCOMPARE(k->columnas(), 3);
+    QCOMPARE(toda.size(), 2);
+    // A new column count redraws the page even when the answer is the same.
+    c.servidor.guion.append(respuesta(nlohmann::json::array({comanda(1, {linea()})})));
+    esperar(k->changeColumns(2));
+    QCOMPARE(k->columnas(), 2);
+    QCOMPARE(toda.size(), 3);
 }
 
 void TestCocina::pantallaEncendidaMientrasAbierta()

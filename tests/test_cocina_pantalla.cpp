@@ -14,12 +14,15 @@
 #include "text_extendido.h"
 #include "ventana_principal.h"
 #include "vista_deslizable.h"
+#include "zonas_widget.h"
 
 #include <SQLiteCpp/Statement.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
 
@@ -86,6 +89,10 @@ private slots:
     void sinComandasNoHayDatos();
     void celdasParaLectoresDePantalla();
     void zonaVistaPorPrimeraVezDuranteUnRefresco();
+    void desplazamientoQuietoEntreSondeos();
+    void sondeoSinCambiosNoRepinta();
+    void pantallaCompletaYColumnasSegunLaVentana();
+    void nombresPartidosEntrePalabras();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -96,6 +103,9 @@ private:
     P *abrir(const char *ruta);
     MesaWidget *tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const;
     void pulsarCelda(TarjetaCocina *tarjeta, int fila, int columna, bool larga = false);
+    // Ages that stay put for the test's few seconds: five and a half minutes.
+    void envejecer();
+    int sondeos();
 
     std::unique_ptr<ServicioPrueba> s;
     std::unique_ptr<VentanaPrincipal> m_ventana;
@@ -197,11 +207,26 @@ void TestCocinaPantalla::pulsarCelda(TarjetaCocina *t, int fila, int columna, bo
     QTest::mouseRelease(t, Qt::LeftButton, {}, centro);
 }
 
+void TestCocinaPantalla::envejecer()
+{
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    s->almacen().db().exec("UPDATE uds_cocina SET cambio_camarero = strftime('%s','now') - 330");
+}
+
+int TestCocinaPantalla::sondeos()
+{
+    int n = 0;
+    for (const auto &e : s->servidor().registro())
+        n += QString::fromStdString(e.query).contains(QLatin1String("accion=GetComandaVextra")) ? 1 : 0;
+    return n;
+}
+
 void TestCocinaPantalla::zonasTarjetasYMarcas()
 {
     // Croquetas go to printer 1 (three steps), the ham to printer 2 (two steps).
     pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
     pedir(1, {QStringLiteral("Patatas bravas")});
+    envejecer();
     CocinaPage *pagina = abrirCocina();
     QVERIFY(pagina);
     CocinaController *k = pagina->controller();
@@ -221,16 +246,16 @@ void TestCocinaPantalla::zonasTarjetasYMarcas()
     MesaWidget *bravas = tarjeta(pagina, m_mesas[1], 1);
     QVERIFY(croquetas && bravas);
     QVERIFY(croquetas->comanda().columnaPreparacion);
-    const QString idBravas = bravas->idRefresco();
-    const QString idAntes = croquetas->idRefresco();
+    const int versionBravas = bravas->version();
+    const int versionAntes = croquetas->version();
 
     // pending -> in preparation: absolute counts, and only this card is redrawn.
     pulsarCelda(croquetas, 0, 2);
     QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
-    QVERIFY(croquetas->idRefresco() != idAntes);
+    QCOMPARE(croquetas->version(), versionAntes + 1);
     QCOMPARE(tarjeta(pagina, m_mesas[1], 1), bravas);
-    QCOMPARE(bravas->idRefresco(), idBravas);
+    QCOMPARE(bravas->version(), versionBravas);
 
     // in preparation -> prepared.
     pulsarCelda(croquetas, 0, 3);
@@ -427,6 +452,13 @@ void TestCocinaPantalla::celdasParaLectoresDePantalla()
     pendientes->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    // The countdown offers its value, not only its name.
+    QAccessibleInterface *cuenta = QAccessible::queryAccessibleInterface(pagina->findChild<QWidget *>(QStringLiteral("contador")));
+    QVERIFY(cuenta && cuenta->valueInterface());
+    QCOMPARE(cuenta->text(QAccessible::Name), QStringLiteral("Segundos hasta el próximo refresco"));
+    QCOMPARE(cuenta->text(QAccessible::Value), QString::number(pagina->controller()->contador()));
+    QCOMPARE(cuenta->valueInterface()->currentValue().toInt(), pagina->controller()->contador());
+    QCOMPARE(cuenta->valueInterface()->maximumValue().toInt(), pagina->controller()->tiempo());
     // The long press is offered on the in-preparation cell only.
     QVERIFY(!pendientes->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
     QVERIFY(i->child(1)->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
@@ -453,6 +485,157 @@ void TestCocinaPantalla::zonaVistaPorPrimeraVezDuranteUnRefresco()
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
     QVERIFY(tarjeta(pagina, m_mesas[0], 2));
     s->servidor().quitarFallos();
+}
+
+void TestCocinaPantalla::desplazamientoQuietoEntreSondeos()
+{
+    // A display in portrait keeps the window as it is: one tall column of cards.
+    s->plataforma.pantalla = QSize(1080, 1920);
+    m_ventana->resize(500, 900);
+    GBL::escribirPref(Claves::kTiempo, QStringLiteral("2"));
+    for (int m = 0; m < 12; ++m)
+        pedir(m, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Patatas bravas")});
+    pedir(12, {QStringLiteral("Jamón ibérico de bellota")});
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    CocinaController *k = pagina->controller();
+    QCOMPARE(k->columnas(), 1);
+    QPointer<ZonasWidget> zona = pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0"));
+    QVERIFY(zona);
+    QScrollBar *barra = zona->verticalScrollBar();
+    QTRY_VERIFY(zona->isVisible() && barra->maximum() > 400);
+    barra->setValue(300);
+    // The card the cook is looking at, and where it stands on screen.
+    MesaWidget *vista = nullptr;
+    for (auto *t : zona->findChildren<MesaWidget *>()) {
+        if (t->y() > 300 && t->y() < 300 + zona->viewport()->height() / 2)
+            vista = t;
+    }
+    QVERIFY(vista);
+    const QPoint enPantalla = vista->mapTo(zona->viewport(), QPoint(0, 0));
+
+    // A timed poll comes and goes: nothing moves.
+    const int antes = sondeos();
+    QTRY_VERIFY_WITH_TIMEOUT(sondeos() > antes && !k->cargando(), 6000);
+    QCOMPARE(pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0")), zona.data());
+    QCOMPARE(barra->value(), 300);
+    QCOMPARE(vista->mapTo(zona->viewport(), QPoint(0, 0)), enPantalla);
+
+    // A new printer's order arrives and the cook marks: the page is made anew, but the
+    // zone is where it was, and so is the card.
+    pedir(13, {QStringLiteral("Pimientos de Padrón")});
+    envejecer();
+    const QString mesa = vista->comanda().mesa;
+    pulsarCelda(vista, 0, 2);
+    QTRY_COMPARE(k->impresoras(), (QList<qint64>{1, 2, 3, 9999}));
+    QTRY_VERIFY(!zona);
+    ZonasWidget *nueva = pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0"));
+    QVERIFY(nueva);
+    QTRY_VERIFY(nueva->isVisible());
+    QCOMPARE(nueva->verticalScrollBar()->value(), 300);
+    MesaWidget *misma = tarjeta(pagina, mesa, 1);
+    QVERIFY(misma);
+    QCOMPARE(misma->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    QCOMPARE(misma->mapTo(nueva->viewport(), QPoint(0, 0)), enPantalla);
+    QCOMPARE(pagina->findChild<VistaDeslizable *>()->paginaActual(), 0);
+}
+
+void TestCocinaPantalla::sondeoSinCambiosNoRepinta()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
+    pedir(1, {QStringLiteral("Patatas bravas")});
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
+    MesaWidget *bravas = tarjeta(pagina, m_mesas[1], 1);
+    QVERIFY(croquetas && bravas);
+
+    // Paints of anything but the countdown, which changes every second.
+    struct Pintados final : QObject
+    {
+        QStringList nombres;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && o->objectName() != QLatin1String("contador"))
+                nombres.append(QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName());
+            return false;
+        }
+    } pintados;
+    qApp->installEventFilter(&pintados);
+    // Once the page has settled after opening in full screen.
+    do {
+        pintados.nombres.clear();
+        QTest::qWait(300);
+    } while (!pintados.nombres.isEmpty());
+    QVERIFY(ok(pagina->controller()->initDatos()));
+    QTest::qWait(150);
+    QVERIFY2(pintados.nombres.isEmpty(), qPrintable(pintados.nombres.join(QLatin1String(", "))));
+
+    // One order changed: its card alone. (Marked as a screen reader does: a finger's
+    // tap also repaints what the drag scrolling under it touches.)
+    croquetas->pulsarCelda(0, 2, false);
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    QTest::qWait(150);
+    pintados.nombres.removeAll(QStringLiteral("MesaWidget ") + croquetas->objectName());
+    QVERIFY2(pintados.nombres.isEmpty(), qPrintable(pintados.nombres.join(QLatin1String(", "))));
+    qApp->removeEventFilter(&pintados);
+}
+
+void TestCocinaPantalla::pantallaCompletaYColumnasSegunLaVentana()
+{
+    GBL::escribirPref(Claves::kColumnas, QStringLiteral("3"));
+    pedir(0, {QStringLiteral("Croquetas de jamón")});
+    const QSize antes = m_ventana->size();
+    // On a display in landscape the kitchen takes the whole screen, and gives the window back.
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    QTRY_VERIFY(m_ventana->isFullScreen());
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QTRY_VERIFY(!m_ventana->isFullScreen());
+    QTRY_COMPARE(m_ventana->size(), antes);
+
+    // On a display in portrait the window stays, and its own shape decides.
+    s->plataforma.pantalla = QSize(1080, 1920);
+    pagina = abrirCocina();
+    QVERIFY(pagina);
+    QVERIFY(!m_ventana->isFullScreen());
+    const auto botones = [pagina] {
+        QStringList nombres;
+        for (auto *b : pagina->findChildren<QAbstractButton *>())
+            nombres.append(b->accessibleName());
+        return nombres;
+    };
+    QTRY_COMPARE(pagina->controller()->columnas(), 3);
+    QVERIFY(botones().contains(QStringLiteral("Columnas 3")));
+    m_ventana->resize(600, 900);
+    QTRY_COMPARE(pagina->controller()->columnas(), 1);
+    QTRY_VERIFY(!botones().contains(QStringLiteral("Columnas 2")));
+    QVERIFY(tarjeta(pagina, m_mesas[0], 1));
+}
+
+void TestCocinaPantalla::nombresPartidosEntrePalabras()
+{
+    // Three columns asked for on a small landscape screen: cards stay wide enough for
+    // every word of a dish on a line of its own.
+    GBL::escribirPref(Claves::kColumnas, QStringLiteral("3"));
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Huevos rotos con jamón"),
+              QStringLiteral("Carrilleras al vino tinto"), QStringLiteral("Pollo de corral al ajillo")});
+    pedir(1, {QStringLiteral("Calamares a la romana")});
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    QTRY_VERIFY(m_ventana->isFullScreen());
+    MesaWidget *t = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(t);
+    QTRY_VERIFY(t->width() < pagina->width() / 2 + 10);
+    for (int fila = 0; fila < t->comanda().lstPlatos.size(); ++fila) {
+        const QStringList lineas = t->lineasDeArticulo(fila);
+        QVERIFY(!lineas.isEmpty());
+        for (int i = 0; i + 1 < lineas.size(); ++i)
+            QVERIFY2(lineas.at(i).endsWith(QLatin1Char(' ')), qPrintable(lineas.join(QLatin1Char('|'))));
+    }
 }
 
 QTEST_MAIN(TestCocinaPantalla)

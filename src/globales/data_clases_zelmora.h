@@ -35,6 +35,7 @@ struct DRowComandaList {
     bool lSinComponentes = false;   // not in JSON; head line with none of its parts in the order
 
     static DRowComandaList fromJson(const nlohmann::json &j);
+    bool operator==(const DRowComandaList &) const = default;
 };
 
 // One kitchen order: the lines of one document for one printer, or of one
@@ -56,4 +57,5 @@ struct DRowComanda {
     QList<DRowComandaList> lstPlatos;
 
     static DRowComanda fromJson(const nlohmann::json &j);
+    bool operator==(const DRowComanda &) const = default;
 };

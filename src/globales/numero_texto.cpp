@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 QString textoNumero(double valor)
 {
@@ -21,4 +22,17 @@ QString textoNumero(double valor)
 QString textoNumero(qint64 valor)
 {
     return QString::number(valor);
+}
+
+qint64 parteEntera(double valor)
+{
+    if (std::isnan(valor))
+        return 0;
+    // 2^63 is exact as a double; anything from there on does not fit.
+    constexpr double limite = 9223372036854775808.0;
+    if (valor >= limite)
+        return std::numeric_limits<qint64>::max();
+    if (valor < -limite)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(valor);
 }

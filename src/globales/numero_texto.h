@@ -7,3 +7,7 @@
 // numbers as plain integers.
 QString textoNumero(double valor);
 QString textoNumero(qint64 valor);
+
+// The whole part of a count, fraction dropped, held within 64 bits: a count too large
+// for an integer reads as the largest one, and one that is not a number as 0.
+qint64 parteEntera(double valor);

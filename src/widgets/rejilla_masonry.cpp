@@ -1,5 +1,6 @@
 #include "rejilla_masonry.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,6 +19,42 @@ RejillaMasonry::~RejillaMasonry()
 void RejillaMasonry::setColumnas(int columnas)
 {
     m_columnas = std::max(1, columnas);
+    invalidate();
+}
+
+void RejillaMasonry::setAnchoMinimoColumna(int ancho)
+{
+    m_anchoMinimo = std::max(0, ancho);
+    invalidate();
+}
+
+int RejillaMasonry::columnasPara(int ancho) const
+{
+    if (m_anchoMinimo <= 0)
+        return m_columnas;
+    const QMargins m = contentsMargins();
+    const int hueco = std::max(0, spacing());
+    const int caben = (ancho - m.left() - m.right() + hueco) / (m_anchoMinimo + hueco);
+    return std::clamp(caben, 1, m_columnas);
+}
+
+void RejillaMasonry::ordenar(const QList<QWidget *> &widgets)
+{
+    QHash<QWidget *, QLayoutItem *> previos;
+    for (QLayoutItem *item : std::as_const(m_items))
+        previos.insert(item->widget(), item);
+    QList<QLayoutItem *> items;
+    items.reserve(widgets.size());
+    for (QWidget *w : widgets) {
+        if (QLayoutItem *item = previos.take(w)) {
+            items.append(item);
+        } else {
+            addChildWidget(w);
+            items.append(new QWidgetItem(w));
+        }
+    }
+    qDeleteAll(previos);
+    m_items = items;
     invalidate();
 }
 
@@ -62,8 +99,9 @@ int RejillaMasonry::colocar(const QRect &rect, bool aplicar) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int hueco = std::max(0, spacing());
-    const int anchoColumna = std::max(1, (area.width() - hueco * (m_columnas - 1)) / m_columnas);
-    std::vector<int> alturas(std::size_t(m_columnas), 0);
+    const int columnas = columnasPara(rect.width());
+    const int anchoColumna = std::max(1, (area.width() - hueco * (columnas - 1)) / columnas);
+    std::vector<int> alturas(std::size_t(columnas), 0);
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;

@@ -13,6 +13,13 @@ public:
 
     void setColumnas(int columnas);
     int columnas() const { return m_columnas; }
+    // Fewer columns than asked when they would be narrower than this.
+    void setAnchoMinimoColumna(int ancho);
+    // The columns used at this width.
+    int columnasPara(int ancho) const;
+    // These widgets, in this order, from now on: items of the others are dropped
+    // (their widgets are left to their owner), new ones are added.
+    void ordenar(const QList<QWidget *> &widgets);
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
@@ -29,5 +36,6 @@ private:
     int colocar(const QRect &rect, bool aplicar) const;
 
     int m_columnas;
+    int m_anchoMinimo = 0;
     QList<QLayoutItem *> m_items;
 };

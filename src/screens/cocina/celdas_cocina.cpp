@@ -47,7 +47,7 @@ void CeldaPlatos::pintar(QPainter &painter, const QRect &rect, const DRowComanda
                          kAltoCaja);
         painter.fillRect(caja, CocinaReglas::colorPlato(i + 1));
         painter.setPen(Qt::white);
-        painter.drawText(caja, Qt::AlignCenter, QString::number(qint64(uds[i])));
+        painter.drawText(caja, Qt::AlignCenter, QString::number(parteEntera(uds[i])));
     }
 }
 

@@ -25,8 +25,8 @@ void CocinaController::onInit()
     if (Plataforma::actual())
         Plataforma::actual()->mantenerPantallaEncendida(true);
     m_columnas = std::max(1, GBL::leerPref(Claves::kColumnas, QStringLiteral("1")).toInt());
-    if (Plataforma::vertical())
-        m_columnas = 1;
+    // Until the page knows its own window, the screen is the best guess.
+    m_vertical = Plataforma::vertical();
     // The configuration screen only stores whole numbers above 0; a hand-edited file may not.
     m_tiempo = std::max(1, GBL::leerPref(Claves::kTiempo, QStringLiteral("60")).toInt());
     m_sonar = true;
@@ -44,9 +44,9 @@ void CocinaController::onClose()
 QCoro::Task<bool> CocinaController::initDatos()
 {
     QPointer<CocinaController> self(this);
+    // The zones stay as shown until the answer replaces them: a zone page first seen
+    // meanwhile shows them, and the answer is compared with them.
     m_cargando = true;
-    m_numComandasZona0 = m_zonas.contains(0) ? int(m_zonas.value(0).size()) : 0;
-    m_zonas.clear();
     const bool ok = co_await GBL::oCn->getComanda(m_soloPendiente, m_sonar, 2);
     if (!self || m_cerrado)
         co_return false;
@@ -60,6 +60,9 @@ QCoro::Task<bool> CocinaController::initDatos()
 
 void CocinaController::repartirComandas()
 {
+    const QMap<int, QList<DRowComanda>> mostradas = m_zonas;
+    const qint64 impresoraMostrada = m_impresoras.value(m_pageController->pagina(), -1);
+    m_zonas.clear();
     if (!GBL::lstZelmora.isEmpty()) {
         m_sonarAhora = GBL::lstZelmora.first().cambio;
         CocinaReglas::quitarCompuestosSinComponentes(GBL::lstZelmora);
@@ -68,18 +71,45 @@ void CocinaController::repartirComandas()
         m_zonas = CocinaReglas::zonas(GBL::lstZelmora, m_impresoras);
         sonido();
     }
+    // The cook stays on the printer they were looking at, wherever its zone now is.
+    if (const qsizetype z = m_impresoras.indexOf(impresoraMostrada); z >= 0)
+        m_pageController->setPaginaMostrada(int(z));
     m_cargando = false;
-    if (m_zonas.isEmpty()) {
-        qCDebug(lcCocina) << "VACIO";
+    redibujar(mostradas);
+}
+
+CocinaController::Dibujo CocinaController::dibujoActual() const
+{
+    return {true, m_zonas.isEmpty(), m_impresoras, columnas(), m_vertical};
+}
+
+void CocinaController::redibujar(const QMap<int, QList<DRowComanda>> &mostradas)
+{
+    const Dibujo dibujo = dibujoActual();
+    if (!(dibujo == m_dibujo)) {
+        m_dibujo = dibujo;
+        qCDebug(lcCocina) << (m_zonas.isEmpty() ? "VACIO" : "Toda la comanda");
         update();
-    } else if (!idRefresco.isEmpty() && m_zonas.value(0).size() == m_numComandasZona0) {
-        qCDebug(lcCocina) << "MESA";
-        update({idRefresco});
-    } else {
-        qCDebug(lcCocina) << "Toda la comanda";
-        update();
+        return;
     }
-    idRefresco.clear();
+    const QList<int> cambiadas = CocinaReglas::zonasCambiadas(mostradas, m_zonas);
+    if (cambiadas.isEmpty())
+        return;
+    qCDebug(lcCocina) << "Zonas" << cambiadas;
+    QStringList ids;
+    for (int z : cambiadas)
+        ids.append(CocinaReglas::idZona(z));
+    update(ids);
+}
+
+void CocinaController::setVentanaVertical(bool vertical)
+{
+    if (vertical == m_vertical)
+        return;
+    m_vertical = vertical;
+    // A fetch under way redraws when it ends; before the first one there is nothing to lay out.
+    if (!m_cargando && !m_cerrado)
+        redibujar(m_zonas);
 }
 
 QCoro::Task<> CocinaController::refreshDatosManual()
@@ -169,24 +199,14 @@ QCoro::Task<> CocinaController::updateComanda(DRowComanda comanda, DRowComandaLi
                                               bool lLongPress)
 {
     QPointer<CocinaController> self(this);
-    // A tap ignored here must not leave its card's id behind: the fetch already running
-    // would then redraw that card alone and hide everything else it brought.
-    if (m_cargando) {
-        idRefresco.clear();
+    if (m_cargando)
         co_return;
-    }
     const auto nuevas = CocinaReglas::marca(comanda, linea, columna, lLongPress);
-    if (!nuevas) {
-        idRefresco.clear();
+    if (!nuevas)
         co_return;
-    }
     const QString url = CocinaReglas::urlMarca(GBL::urlWCF, GBL::puesto, GBL::idMovil, comanda, linea, *nuevas);
     const bool ok = co_await ConexionWCF::updateComanda(url);
-    if (!self || m_cerrado)
+    if (!self || m_cerrado || !ok)
         co_return;
-    if (!ok) {
-        idRefresco.clear();
-        co_return;
-    }
     co_await refreshDatosManual();
 }

@@ -27,7 +27,8 @@ public:
 
     QCoro::Task<bool> initDatos();
     // After a fetch: groups the orders in GBL::lstZelmora into zones, rings when due
-    // and redraws the page, or only the card just marked.
+    // and redraws only what changed: nothing, some zones, or the whole page when
+    // the zones themselves or their layout changed.
     void repartirComandas();
     QCoro::Task<> refreshDatosManual();
     void initTime();
@@ -37,10 +38,14 @@ public:
     void changeSonar();
     QCoro::Task<> sonido();
     QCoro::Task<> updateComanda(DRowComanda comanda, DRowComandaList linea, int columna, bool lLongPress = false);
+    // The page's window is taller than wide: one column and the small app bar.
+    void setVentanaVertical(bool vertical);
 
     bool cargando() const { return m_cargando; }
     bool soloPendiente() const { return m_soloPendiente; }
-    int columnas() const { return m_columnas; }
+    bool vertical() const { return m_vertical; }
+    // One in a window taller than wide, whatever was chosen.
+    int columnas() const { return m_vertical ? 1 : m_columnas; }
     const QList<qint64> &impresoras() const { return m_impresoras; }
     int numZonas() const { return m_numZonas; }
     const QMap<int, QList<DRowComanda>> &zonas() const { return m_zonas; }
@@ -51,14 +56,24 @@ public:
     bool hayTemporizador() const { return m_timer && m_timer->isActive(); }
     ControladorPaginas *pageController() const { return m_pageController; }
 
-    QString idRefresco;
-
 signals:
     void contadorCambiado(int contador);
     void paradoCambiado(bool parado);
     void sonarCambiado(bool sonar);
 
 private:
+    // What the page was last drawn with as a whole; any difference needs a new page.
+    struct Dibujo
+    {
+        bool hecho = false;
+        bool vacio = true;
+        QList<qint64> impresoras;
+        int columnas = 0;
+        bool vertical = false;
+        bool operator==(const Dibujo &) const = default;
+    };
+    Dibujo dibujoActual() const;
+    void redibujar(const QMap<int, QList<DRowComanda>> &mostradas);
     void tic();
     void setContador(int valor);
 
@@ -70,7 +85,8 @@ private:
     QList<qint64> m_impresoras;
     int m_numZonas = 1;
     QMap<int, QList<DRowComanda>> m_zonas;
-    int m_numComandasZona0 = 0;
+    Dibujo m_dibujo;
+    bool m_vertical = false;
     int m_tiempo = 60;
     int m_contador = 0;
     bool m_parado = false;

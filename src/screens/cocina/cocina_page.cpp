@@ -5,15 +5,17 @@
 #include "cocina_controller.h"
 #include "cocina_reglas.h"
 #include "controlador_paginas.h"
+#include "cuenta_atras.h"
 #include "cuerpo_cocina.h"
 #include "iconos.h"
-#include "plataforma.h"
+#include "pantalla_completa.h"
 #include "vista_deslizable.h"
 #include "zonas_widget.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
 {
@@ -21,6 +23,18 @@ CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
     barra()->setColor(CocinaReglas::kBarra, Qt::black);
     m_controller = new CocinaController(this);
     setControlador(m_controller);
+    m_pantallaCompleta = new PantallaCompleta(this);
+}
+
+void CocinaPage::resizeEvent(QResizeEvent *event)
+{
+    Pagina::resizeEvent(event);
+    m_controller->setVentanaVertical(height() > width());
+    if (event->oldSize().width() == width() || m_controller->cargando() || !m_fila)
+        return;
+    // After this layout pass, so that the app bar's new height is laid out at once.
+    if (m_filaReducida || m_fila->sizeHint().width() > width())
+        QMetaObject::invokeMethod(this, [this] { barra()->setFilaInferior(filaDeControles()); }, Qt::QueuedConnection);
 }
 
 QWidget *CocinaPage::construirCuerpo()
@@ -31,28 +45,46 @@ QWidget *CocinaPage::construirCuerpo()
 
 QWidget *CocinaPage::paginas()
 {
-    const TarjetaZona::Registro registro = [this](const QString &id, const QString &anterior, TarjetaZona *tarjeta) {
-        quitarElemento(anterior);
-        registrarElemento(id, [t = QPointer<TarjetaZona>(tarjeta)] {
-            if (t)
-                t->reconstruir();
-        });
-    };
     QList<VistaDeslizable::Fabrica> zonas;
-    for (int z = 0; z < m_controller->numZonas(); ++z) {
-        // Made perhaps later, while a fetch has the controller's zones empty.
-        zonas.append([c = m_controller, z, dibujadas = m_controller->zonas().value(z), registro](const QSize &tamano) {
-            return new ZonasWidget(c, z, dibujadas, registro, tamano);
-        });
-    }
+    for (int z = 0; z < m_controller->numZonas(); ++z)
+        zonas.append([this, z](const QSize &tamano) { return crearZona(z, tamano); });
     return vistaDePaginas(m_controller->pageController(), zonas);
+}
+
+ZonasWidget *CocinaPage::crearZona(int z, const QSize &tamano)
+{
+    auto *zona = new ZonasWidget(m_controller, z, tamano);
+    const qint64 impresora = m_controller->impresoras().value(z);
+    QScrollBar *barra = zona->verticalScrollBar();
+    barra->setValue(m_desplazamientos.value(impresora));
+    connect(barra, &QScrollBar::valueChanged, this, [this, impresora](int v) { m_desplazamientos.insert(impresora, v); });
+    registrarElemento(CocinaReglas::idZona(z), [zona = QPointer<ZonasWidget>(zona)] {
+        if (zona)
+            zona->sincronizar();
+    });
+    return zona;
 }
 
 QWidget *CocinaPage::filaDeControles()
 {
-    const bool vertical = Plataforma::vertical();
-    const int lado = vertical ? 23 : 50;
-    const int hueco = vertical ? 10 : 50;
+    const int lado = m_controller->vertical() ? 23 : 50;
+    const int hueco = m_controller->vertical() ? 10 : 50;
+    QWidget *fila = filaDeControles(lado, hueco);
+    const int natural = fila->sizeHint().width();
+    m_filaReducida = width() > 0 && natural > width();
+    if (m_filaReducida) {
+        // A row wider than the window would widen the window past its screen.
+        delete fila;
+        const double escala = double(width()) / natural;
+        fila = filaDeControles(std::max(16, int(lado * escala)), std::max(4, int(hueco * escala)));
+    }
+    m_fila = fila;
+    return fila;
+}
+
+QWidget *CocinaPage::filaDeControles(int lado, int hueco)
+{
+    const bool vertical = m_controller->vertical();
     auto *fila = new QWidget;
     fila->setObjectName(QStringLiteral("controlesCocina"));
     auto *layout = new QHBoxLayout(fila);
@@ -78,16 +110,17 @@ QWidget *CocinaPage::filaDeControles()
         connect(b, &QAbstractButton::clicked, c, [c] { c->pageController()->irA(c->numZonas() - 1); });
     }
     layout->addSpacing(2 * hueco);
-    auto *contador = new QLabel(QString::number(c->contador()), fila);
+    auto *contador = new CuentaAtras(c->contador(), c->tiempo(), fila);
     contador->setObjectName(QStringLiteral("contador"));
     contador->setAccessibleName(QStringLiteral("Segundos hasta el próximo refresco"));
     QFont f = contador->font();
     f.setPixelSize(std::max(16, lado * 2 / 3));
     f.setBold(true);
     contador->setFont(f);
-    contador->setMinimumWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("0000")));
+    // Fixed, so that a new value never moves the buttons beside it.
+    contador->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("0000")));
     layout->addWidget(contador);
-    connect(c, &CocinaController::contadorCambiado, contador, [contador](int n) { contador->setNum(n); });
+    connect(c, &CocinaController::contadorCambiado, contador, &CuentaAtras::setValor);
 
     auto *parar = boton(c->parado() ? Iconos::kReanudar : Iconos::kParar, QStringLiteral("Parar o reanudar"));
     connect(parar, &QAbstractButton::clicked, c, &CocinaController::stopTimer);

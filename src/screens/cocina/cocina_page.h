@@ -2,8 +2,13 @@
 
 #include "pagina.h"
 
+#include <QHash>
+#include <QPointer>
+
 class CocinaController;
+class PantallaCompleta;
 class QWidget;
+class ZonasWidget;
 
 // The kitchen display: a page per zone, swiped or chosen from the app bar, each a
 // grid of order cards whose unit cells the cook taps.
@@ -19,10 +24,19 @@ public:
 
 protected:
     QWidget *construirCuerpo() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // At the sizes for the window's shape, smaller when the window is too narrow for them.
     QWidget *filaDeControles();
+    QWidget *filaDeControles(int lado, int hueco);
     QWidget *paginas();
+    ZonasWidget *crearZona(int zona, const QSize &tamano);
 
     CocinaController *m_controller = nullptr;
+    PantallaCompleta *m_pantallaCompleta = nullptr;
+    QPointer<QWidget> m_fila;
+    bool m_filaReducida = false;
+    // Where the cook left each printer's zone scrolled, across whole redraws.
+    QHash<qint64, int> m_desplazamientos;
 };

@@ -44,6 +44,66 @@ QMap<int, QList<DRowComanda>> zonas(const QList<DRowComanda> &comandas, const QL
     return resultado;
 }
 
+ClaveComanda clave(const DRowComanda &comanda)
+{
+    return {comanda.idDoc, comanda.impresora, comanda.plato, comanda.columnaPreparacion};
+}
+
+namespace {
+
+// What a kitchen card shows of a line: its kitchen age by the minute, not its
+// waiter-side age.
+DRowComandaList comoSeVe(DRowComandaList linea)
+{
+    const qint64 s = linea.segundosModificacionCocina;
+    linea.segundosModificacionCocina = s < 1 ? -1 : s / 60;
+    linea.segundosModificacionCamarero = 0;
+    return linea;
+}
+
+} // namespace
+
+bool mismaVista(const DRowComanda &a, const DRowComanda &b)
+{
+    if (a.lstPlatos.size() != b.lstPlatos.size())
+        return false;
+    for (qsizetype i = 0; i < a.lstPlatos.size(); ++i) {
+        if (!(comoSeVe(a.lstPlatos.at(i)) == comoSeVe(b.lstPlatos.at(i))))
+            return false;
+    }
+    // The bell's flag is not on the card.
+    DRowComanda cabeceraA = a;
+    DRowComanda cabeceraB = b;
+    cabeceraA.lstPlatos.clear();
+    cabeceraB.lstPlatos.clear();
+    cabeceraA.cambio = cabeceraB.cambio = false;
+    return cabeceraA == cabeceraB;
+}
+
+QList<int> zonasCambiadas(const QMap<int, QList<DRowComanda>> &antes, const QMap<int, QList<DRowComanda>> &despues)
+{
+    QList<int> cambiadas;
+    for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+        const QList<DRowComanda> anteriores = antes.value(it.key());
+        const QList<DRowComanda> &nuevas = it.value();
+        bool igual = anteriores.size() == nuevas.size();
+        for (qsizetype i = 0; igual && i < nuevas.size(); ++i)
+            igual = clave(anteriores.at(i)) == clave(nuevas.at(i)) && mismaVista(anteriores.at(i), nuevas.at(i));
+        if (!igual)
+            cambiadas.append(it.key());
+    }
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        if (!despues.contains(it.key()))
+            cambiadas.append(it.key());
+    }
+    return cambiadas;
+}
+
+QString idZona(int zona)
+{
+    return QStringLiteral("zona:%1").arg(zona);
+}
+
 std::optional<Cantidades> marca(const DRowComanda &comanda, const DRowComandaList &linea, int columna,
                                 bool pulsacionLarga)
 {
@@ -88,7 +148,7 @@ AparienciaUds aparienciaUds(const DRowComandaList &linea, int columna)
     const double e = linea.udsEnPreparacion;
     const double p = linea.udsPreparadas;
     AparienciaUds a;
-    a.numero = static_cast<qint64>(columna == preparadas ? p : columna == enPreparacion ? e : t - (p + e));
+    a.numero = parteEntera(columna == preparadas ? p : columna == enPreparacion ? e : t - (p + e));
     if ((columna == enPreparacion && e == t) || (columna == preparadas && p == t))
         a.fondo = kVerde;
     else if ((columna == enPreparacion && e > 0) || (columna == preparadas && p > 0))

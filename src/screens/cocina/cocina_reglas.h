@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <optional>
+#include <tuple>
 
 // The kitchen screens' rules that need no screen: zones, marks and the colours
 // that carry meaning. Shared by the kitchen display and the waiter's pick-up view.
@@ -24,6 +25,17 @@ QList<qint64> impresoras(const QList<DRowComanda> &comandas, bool sinPorPlatos =
 // Zone primera + k holds the orders of impresoras[k], in the order of the answer.
 QMap<int, QList<DRowComanda>> zonas(const QList<DRowComanda> &comandas, const QList<qint64> &impresoras,
                                     int primera = 0);
+
+// The same order from one poll to the next: same document, printer and course, and
+// for a course the same marking (a course can come as a three-step and a two-step card).
+using ClaveComanda = std::tuple<qint64, qint64, qint64, bool>;
+ClaveComanda clave(const DRowComanda &comanda);
+// Both show the cook the same card: ages are compared by the minute, as shown.
+bool mismaVista(const DRowComanda &a, const DRowComanda &b);
+// The zones whose cards would change: other orders, in another order, or looking different.
+QList<int> zonasCambiadas(const QMap<int, QList<DRowComanda>> &antes, const QMap<int, QList<DRowComanda>> &despues);
+// The id under which the page redraws one zone alone.
+QString idZona(int zona);
 
 // A line's new absolute counts after the cook's gesture on one of its cells.
 struct Cantidades

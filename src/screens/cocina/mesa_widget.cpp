@@ -5,30 +5,17 @@
 #include "cocina_reglas.h"
 
 #include <QPainter>
-#include <QUuid>
 
-TarjetaZona::TarjetaZona(CocinaController *controller, int posicion, int zona, Registro registro, QWidget *parent)
-    : TarjetaCocina(parent), m_controller(controller), m_posicion(posicion), m_zona(zona), m_registro(std::move(registro))
+TarjetaZona::TarjetaZona(CocinaController *controller, int zona, QWidget *parent)
+    : TarjetaCocina(parent), m_controller(controller), m_zona(zona)
 {
-    setObjectName(QStringLiteral("tarjeta_%1_%2").arg(zona).arg(posicion));
-}
-
-void TarjetaZona::reconstruir()
-{
-    const QList<DRowComanda> zona = m_controller->zonas().value(m_zona);
-    // An order that left its zone between fetches leaves its card as it was.
-    reconstruir(m_posicion < zona.size() ? zona.at(m_posicion) : comanda());
 }
 
 void TarjetaZona::reconstruir(const DRowComanda &c)
 {
     mostrar(c, columnasPara(c));
-    const QString anterior = m_idRefresco;
-    m_idRefresco = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    setAccessibleName(comanda().mesa.isEmpty() ? QStringLiteral("Plato %1").arg(comanda().plato)
-                                               : QStringLiteral("Mesa %1").arg(comanda().mesa));
-    if (m_registro)
-        m_registro(m_idRefresco, anterior, this);
+    setObjectName(QStringLiteral("tarjeta_%1_%2_%3").arg(m_zona).arg(c.idDoc).arg(c.plato));
+    setAccessibleName(c.mesa.isEmpty() ? QStringLiteral("Plato %1").arg(c.plato) : QStringLiteral("Mesa %1").arg(c.mesa));
 }
 
 void TarjetaZona::pulsada(int fila, int columna, bool larga)
@@ -37,7 +24,6 @@ void TarjetaZona::pulsada(int fila, int columna, bool larga)
     // The long press only takes a unit back out of preparation.
     if (larga && uds != CocinaReglas::enPreparacion)
         return;
-    m_controller->idRefresco = m_idRefresco;
     m_controller->updateComanda(comanda(), comanda().lstPlatos.at(fila), uds, larga);
 }
 

@@ -2,29 +2,19 @@
 
 #include "tarjeta_cocina.h"
 
-#include <functional>
-
 class CocinaController;
 
-// What the kitchen display's cards share: they look their order up in the controller
-// by zone and position, and mark units through it under their refresh id.
+// What the kitchen display's cards share: they mark units through the controller.
 class TarjetaZona : public TarjetaCocina
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TarjetaZona)
 
 public:
-    // Called with each new refresh id (and the one it replaces, "" the first time), so
-    // that the page can redraw this card alone.
-    using Registro = std::function<void(const QString &id, const QString &anterior, TarjetaZona *tarjeta)>;
+    TarjetaZona(CocinaController *controller, int zona, QWidget *parent = nullptr);
 
-    TarjetaZona(CocinaController *controller, int posicion, int zona, Registro registro, QWidget *parent = nullptr);
-
-    QString idRefresco() const { return m_idRefresco; }
     int zona() const { return m_zona; }
-    // Reads the order again from the controller, under a new refresh id.
-    void reconstruir();
-    // Shows this order, under a new refresh id.
+    // Shows this order from now on.
     void reconstruir(const DRowComanda &comanda);
 
 protected:
@@ -35,10 +25,7 @@ protected:
     CocinaController *m_controller;
 
 private:
-    int m_posicion;
     int m_zona;
-    Registro m_registro;
-    QString m_idRefresco;
 };
 
 // An order of one printer: header, and a row per line with its unit cells.

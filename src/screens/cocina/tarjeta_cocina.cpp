@@ -194,6 +194,12 @@ QList<QPoint> TarjetaCocina::celdasDeUnidades() const
     return celdas;
 }
 
+QStringList TarjetaCocina::lineasDeArticulo(int fila) const
+{
+    maquetar(width());
+    return fila >= 0 && fila < int(m_textos.size()) ? m_textos[std::size_t(fila)].lineas() : QStringList();
+}
+
 QString TarjetaCocina::descripcionCelda(int fila, int columna) const
 {
     if (fila < 0 || fila >= m_comanda.lstPlatos.size() || columna < 0 || columna >= m_columnas.size())

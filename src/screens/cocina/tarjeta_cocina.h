@@ -36,6 +36,8 @@ public:
     QRect rectCelda(int fila, int columna) const;
     // The unit cells shown, as (column, row), for screen readers.
     QList<QPoint> celdasDeUnidades() const;
+    // The article text of a row as laid out, line by line.
+    QStringList lineasDeArticulo(int fila) const;
     // What a screen reader says of a unit cell: the dish, the state and the count.
     QString descripcionCelda(int fila, int columna) const;
     // The gesture a screen reader's action stands for; cards without gestures ignore it.

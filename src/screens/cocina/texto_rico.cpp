@@ -64,6 +64,16 @@ qreal TextoRico::maquetar(qreal ancho, int maxLineas)
     return y;
 }
 
+QStringList TextoRico::lineas() const
+{
+    QStringList lineas;
+    for (int i = 0; m_layout && i < m_layout->lineCount(); ++i) {
+        const QTextLine linea = m_layout->lineAt(i);
+        lineas.append(m_texto.mid(linea.textStart(), linea.textLength()));
+    }
+    return lineas;
+}
+
 qreal TextoRico::anchoNatural()
 {
     if (m_anchoNatural < 0 || !m_layout) {

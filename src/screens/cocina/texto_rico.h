@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextLayout>
 
 #include <memory>
@@ -22,6 +23,8 @@ public:
     // Lays out at this width; a maximum of lines cuts the rest off. Returns the height.
     qreal maquetar(qreal ancho, int maxLineas = 0);
     qreal alto() const { return m_alto; }
+    // The text of each line as last laid out.
+    QStringList lineas() const;
     // The width of the text on one line, unwrapped.
     qreal anchoNatural();
     void pintar(QPainter &painter, const QPointF &origen) const;

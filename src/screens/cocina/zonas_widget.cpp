@@ -2,14 +2,16 @@
 
 #include "cocina_controller.h"
 #include "cocina_reglas.h"
+#include "mesa_widget.h"
 #include "rejilla_masonry.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
-ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QList<DRowComanda> &dibujadas,
-                         const TarjetaZona::Registro &registro, const QSize &tamano, QWidget *parent)
-    : QScrollArea(parent)
+#include <map>
+
+ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QSize &tamano, QWidget *parent)
+    : QScrollArea(parent), m_controller(controller), m_zona(zona)
 {
     // At its size before the cards arrive: their texts are laid out once, for the real width.
     resize(tamano);
@@ -22,26 +24,63 @@ ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QList<DRo
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The page's background shows through; no style sheet, which would slow every card.
     viewport()->setAutoFillBackground(false);
-    auto *contenido = new QWidget;
-    m_contenido = contenido;
-    auto *rejilla = new RejillaMasonry(controller->columnas(), contenido);
-    m_rejilla = rejilla;
-    rejilla->setContentsMargins(8, 8, 8, 8);
-    const QList<DRowComanda> comandas = controller->cargando() ? dibujadas : controller->zonas().value(zona);
-    for (int i = 0; i < comandas.size(); ++i) {
-        TarjetaZona *tarjeta = nullptr;
-        if (comandas.at(i).impresora == CocinaReglas::kPorPlatos)
-            tarjeta = new PorPlatoWidget(controller, i, zona, registro, contenido);
-        else
-            tarjeta = new MesaWidget(controller, i, zona, registro, contenido);
-        tarjeta->reconstruir(comandas.at(i));
-        rejilla->addWidget(tarjeta);
-    }
+    m_contenido = new QWidget;
+    // Growing or shrinking repaints only the strip that changed, not every card.
+    m_contenido->setAttribute(Qt::WA_StaticContents);
+    m_rejilla = new RejillaMasonry(controller->columnas(), m_contenido);
+    m_rejilla->setContentsMargins(8, 8, 8, 8);
+    m_rejilla->setAnchoMinimoColumna(kAnchoMinimoTarjeta);
+    const QList<DRowComanda> comandas = controller->zonas().value(zona);
+    for (const DRowComanda &c : comandas)
+        m_tarjetas.append(crearTarjeta(c));
+    m_rejilla->ordenar({m_tarjetas.cbegin(), m_tarjetas.cend()});
     ajustarContenido(tamano.width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
-    setWidget(contenido);
+    setWidget(m_contenido);
     // After setWidget, which turns it on: the page's background shows through.
-    contenido->setAutoFillBackground(false);
-    contenido->installEventFilter(this);
+    m_contenido->setAutoFillBackground(false);
+    m_contenido->installEventFilter(this);
+}
+
+TarjetaZona *ZonasWidget::crearTarjeta(const DRowComanda &comanda)
+{
+    TarjetaZona *tarjeta = nullptr;
+    if (comanda.impresora == CocinaReglas::kPorPlatos)
+        tarjeta = new PorPlatoWidget(m_controller, m_zona, m_contenido);
+    else
+        tarjeta = new MesaWidget(m_controller, m_zona, m_contenido);
+    tarjeta->reconstruir(comanda);
+    return tarjeta;
+}
+
+void ZonasWidget::sincronizar()
+{
+    // Cards by order, in their order: an order that comes twice takes them in turn.
+    std::multimap<CocinaReglas::ClaveComanda, TarjetaZona *> libres;
+    for (TarjetaZona *t : std::as_const(m_tarjetas))
+        libres.emplace(CocinaReglas::clave(t->comanda()), t);
+    QList<TarjetaZona *> tarjetas;
+    const QList<DRowComanda> comandas = m_controller->zonas().value(m_zona);
+    for (const DRowComanda &c : comandas) {
+        const auto it = libres.lower_bound(CocinaReglas::clave(c));
+        if (it == libres.end() || it->first != CocinaReglas::clave(c)) {
+            tarjetas.append(crearTarjeta(c));
+            continue;
+        }
+        TarjetaZona *t = it->second;
+        libres.erase(it);
+        if (!CocinaReglas::mismaVista(t->comanda(), c))
+            t->reconstruir(c);
+        tarjetas.append(t);
+    }
+    for (const auto &[clave, t] : libres) {
+        t->hide();
+        t->deleteLater();
+    }
+    m_tarjetas = tarjetas;
+    m_rejilla->ordenar({m_tarjetas.cbegin(), m_tarjetas.cend()});
+    for (TarjetaZona *t : std::as_const(m_tarjetas))
+        t->show();
+    ajustarContenido(viewport()->width());
 }
 
 void ZonasWidget::ajustarContenido(int ancho)

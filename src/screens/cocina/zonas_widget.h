@@ -1,31 +1,44 @@
 #pragma once
 
-#include "mesa_widget.h"
-
+#include <QList>
 #include <QScrollArea>
 
+class CocinaController;
 class RejillaMasonry;
+class TarjetaZona;
+struct DRowComanda;
 
-// One zone of the kitchen display: its orders as cards in a masonry grid.
+// One zone of the kitchen display: its orders as cards in a masonry grid. It
+// follows its zone in place, so a poll never moves the cook's scroll position.
 class ZonasWidget final : public QScrollArea
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ZonasWidget)
 
 public:
-    // The zone's orders as they were when the page was drawn; the controller's own
-    // are used instead unless a fetch has emptied them meanwhile.
-    ZonasWidget(CocinaController *controller, int zona, const QList<DRowComanda> &comandas,
-                const TarjetaZona::Registro &registro, const QSize &tamano, QWidget *parent = nullptr);
+    ZonasWidget(CocinaController *controller, int zona, const QSize &tamano, QWidget *parent = nullptr);
+
+    // Brings the cards in line with the controller's zone: cards of orders still there
+    // are kept, and redrawn only when what they show changed.
+    void sincronizar();
+    const QList<TarjetaZona *> &tarjetas() const { return m_tarjetas; }
+
+    // Cards no narrower than this: fewer columns in a narrow window, so that dish
+    // names wrap between words.
+    static constexpr int kAnchoMinimoTarjeta = 300;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TarjetaZona *crearTarjeta(const DRowComanda &comanda);
     // The grid takes the viewport's width and the height its cards need at it.
     void ajustarContenido(int ancho);
 
+    CocinaController *m_controller;
+    int m_zona;
     QWidget *m_contenido = nullptr;
     RejillaMasonry *m_rejilla = nullptr;
+    QList<TarjetaZona *> m_tarjetas;
 };
