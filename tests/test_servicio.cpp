@@ -1,4 +1,5 @@
 #include "app_controler.h"
+#include "cocina_reglas.h"
 #include "pedidos_ejemplo.h"
 #include "cola_trabajo.h"
 #include "numero_texto.h"
@@ -79,6 +80,46 @@ const DRowComanda *pedidoDeMesa(const QString &mesa)
     return nullptr;
 }
 
+// The by-course order of a course that holds a line of that name.
+const DRowComanda *pedidoPorPlato(qint64 plato, const QString &nombre)
+{
+    for (const auto &c : GBL::lstZelmora) {
+        if (c.impresora != CocinaReglas::kPorPlatos || c.plato != plato)
+            continue;
+        for (const auto &l : c.lstPlatos)
+            if (l.nombre == nombre)
+                return &c;
+    }
+    return nullptr;
+}
+
+// The by-course orders in the answer's order: "course, marking: lines".
+QStringList pedidosPorPlato()
+{
+    QStringList pedidos;
+    for (const auto &c : GBL::lstZelmora) {
+        if (c.impresora != CocinaReglas::kPorPlatos)
+            continue;
+        QStringList lineas;
+        for (const auto &l : c.lstPlatos)
+            lineas << l.nombre;
+        pedidos << QStringLiteral("%1, %2: %3")
+                       .arg(c.plato)
+                       .arg(c.columnaPreparacion ? QStringLiteral("tres pasos") : QStringLiteral("dos pasos"),
+                            lineas.join(QStringLiteral(", ")));
+    }
+    return pedidos;
+}
+
+// The cook's tap on a cell of a card, worked out and sent as the kitchen screen does.
+bool tocar(const DRowComanda &pedido, const DRowComandaList &linea, int columna)
+{
+    const auto nuevas = CocinaReglas::marca(pedido, linea, columna, false);
+    return nuevas
+           && esperar(ConexionWCF::updateComanda(
+               CocinaReglas::urlMarca(GBL::urlWCF, GBL::puesto, GBL::idMovil, pedido, linea, *nuevas)));
+}
+
 // Opens the first table of the first area and returns its name.
 QString abrirPrimeraMesa(int indice = 0)
 {
@@ -115,6 +156,11 @@ private slots:
     void controlDeFallosSoloSiSePermite();
     void colaCedeElTurnoAlEsperarElDisco();
     void pedidosDeEjemploLleganALaCocina();
+    void porPlatoSeTerminaDesdeCadaTarjeta_data();
+    void porPlatoSeTerminaDesdeCadaTarjeta();
+    void platoConAmbosModosDaDosPedidos();
+    void marcaEnPreparacionSegunImpresora_data();
+    void marcaEnPreparacionSegunImpresora();
 
 private:
     void cargarSala();
@@ -601,6 +647,120 @@ void TestServicio::pedidosDeEjemploLleganALaCocina()
     // The tables are free again for the demo's waiter, their orders still open.
     cargarSala();
     QVERIFY(GBL::lstDocs.size() >= 4);
+}
+
+void TestServicio::porPlatoSeTerminaDesdeCadaTarjeta_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("tresPasos");
+    // The demo's printers 2 and 4 mark in two steps, 1 and 3 in three.
+    QTest::newRow("cocina fría, dos pasos") << QStringLiteral("Jamón ibérico de bellota") << false;
+    QTest::newRow("postres, dos pasos") << QStringLiteral("Flan casero") << false;
+    QTest::newRow("cocina caliente, tres pasos") << QStringLiteral("Croquetas de jamón") << true;
+    QTest::newRow("plancha, tres pasos") << QStringLiteral("Pimientos de Padrón") << true;
+}
+
+void TestServicio::porPlatoSeTerminaDesdeCadaTarjeta()
+{
+    QFETCH(QString, nombre);
+    QFETCH(bool, tresPasos);
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    const DRowArticuloCarta *a = articulo(nombre);
+    QVERIFY(a);
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(a->idArticulo, 2)));
+    esperar(GBL::oCn->closeDoc());
+
+    // The by-course card marks the way the printer's card does, from its only cell.
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComanda *porPlato = pedidoPorPlato(2, nombre);
+    QVERIFY(porPlato);
+    QCOMPARE(porPlato->columnaPreparacion, tresPasos);
+    QCOMPARE(porPlato->columnaPreparacion, pedidoDeMesa(mesa)->columnaPreparacion);
+    QVERIFY(tocar(*porPlato, porPlato->lstPlatos.first(), CocinaReglas::pendiente));
+
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComanda enImpresora = *pedidoDeMesa(mesa);
+    QCOMPARE(enImpresora.lstPlatos.first().udsEnPreparacion, tresPasos ? 1.0 : 0.0);
+    QCOMPARE(enImpresora.lstPlatos.first().udsPreparadas, tresPasos ? 0.0 : 1.0);
+    // What the tap started, the printer's card can finish.
+    if (tresPasos)
+        QVERIFY(tocar(enImpresora, enImpresora.lstPlatos.first(), CocinaReglas::enPreparacion));
+
+    // And the waiters see it ready to pick up.
+    QVERIFY(ok(GBL::oCn->getComanda(false, false, 3)));
+    const DRowComandaList recogida = pedidoDeMesa(mesa)->lstPlatos.first();
+    QCOMPARE(recogida.udsPreparadas, 1.0);
+    QCOMPARE(recogida.udsEnPreparacion, 0.0);
+}
+
+void TestServicio::platoConAmbosModosDaDosPedidos()
+{
+    cargarSala();
+    abrirPrimeraMesa(0);
+    for (const auto &[nombre, plato] : {std::pair{"Jamón ibérico de bellota", 1}, {"Croquetas de jamón", 1},
+                                        {"Secreto ibérico", 2}, {"Flan casero", 3}, {"Ensalada verde", 1}})
+        QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QString::fromUtf8(nombre))->idArticulo, plato)));
+    esperar(GBL::oCn->closeDoc());
+    abrirPrimeraMesa(1);
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Pimientos de Padrón"))->idArticulo, 1)));
+    esperar(GBL::oCn->closeDoc());
+
+    // Per course, three-step lines then two-step ones, whatever the table; after the printers' orders.
+    for (int vez = 0; vez < 2; ++vez) {
+        QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+        QCOMPARE(pedidosPorPlato(), QStringList({QStringLiteral("1, tres pasos: Croquetas de jamón, Pimientos de Padrón"),
+                                                 QStringLiteral("1, dos pasos: Jamón ibérico de bellota, Ensalada verde"),
+                                                 QStringLiteral("2, tres pasos: Secreto ibérico"),
+                                                 QStringLiteral("3, dos pasos: Flan casero")}));
+        const auto primero = std::find_if(GBL::lstZelmora.cbegin(), GBL::lstZelmora.cend(), [](const DRowComanda &c) {
+            return c.impresora == CocinaReglas::kPorPlatos;
+        });
+        QVERIFY(std::all_of(primero, GBL::lstZelmora.cend(), [](const DRowComanda &c) {
+            return c.impresora == CocinaReglas::kPorPlatos;
+        }));
+    }
+}
+
+void TestServicio::marcaEnPreparacionSegunImpresora_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("desdePorPlato");
+    QTest::addColumn<double>("enPreparacion");
+    QTest::addColumn<double>("preparadas");
+    QTest::addColumn<double>("quedanEnPreparacion");
+    QTest::addColumn<double>("quedanPreparadas");
+    // Any card or client may ask; a two-step printer has nowhere to finish a unit in preparation.
+    QTest::newRow("dos pasos") << QStringLiteral("Jamón ibérico de bellota") << false << 1.0 << 0.0 << 0.0 << 1.0;
+    QTest::newRow("dos pasos, con preparadas") << QStringLiteral("Jamón ibérico de bellota") << false << 1.0 << 1.0
+                                               << 0.0 << 2.0;
+    QTest::newRow("dos pasos, por plato") << QStringLiteral("Flan casero") << true << 2.0 << 0.0 << 0.0 << 2.0;
+    QTest::newRow("tres pasos") << QStringLiteral("Croquetas de jamón") << false << 1.0 << 0.0 << 1.0 << 0.0;
+    QTest::newRow("tres pasos, por plato") << QStringLiteral("Pimientos de Padrón") << true << 1.0 << 1.0 << 1.0
+                                           << 1.0;
+}
+
+void TestServicio::marcaEnPreparacionSegunImpresora()
+{
+    QFETCH(QString, nombre);
+    QFETCH(bool, desdePorPlato);
+    QFETCH(double, enPreparacion);
+    QFETCH(double, preparadas);
+    QFETCH(double, quedanEnPreparacion);
+    QFETCH(double, quedanPreparadas);
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    const qint64 id = articulo(nombre)->idArticulo;
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(id, 1)));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(id, 1)));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComanda pedido = desdePorPlato ? *pedidoPorPlato(1, nombre) : *pedidoDeMesa(mesa);
+    QCOMPARE(pedido.lstPlatos.first().udsTotal, 2.0);
+    QVERIFY(esperar(ConexionWCF::updateComanda(urlMarca(pedido, pedido.lstPlatos.first(), enPreparacion, preparadas))));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComandaList linea = pedidoDeMesa(mesa)->lstPlatos.first();
+    QCOMPARE(linea.udsEnPreparacion, quedanEnPreparacion);
+    QCOMPARE(linea.udsPreparadas, quedanPreparadas);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -86,7 +86,8 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
                         " ORDER BY doc.creado, doc.id, l.impresora, l.id");
     const std::int64_t reloj = ahora();
     std::vector<Json> pedidos;
-    std::map<std::int64_t, Json> porPlato;
+    // By course, and within a course three-step lines before two-step ones (see below).
+    std::map<std::pair<std::int64_t, bool>, Json> porPlato;
     std::int64_t maxSecuencia = -1;
     while (q.executeStep()) {
         const std::int64_t impresora = q.getColumn(13).getInt64();
@@ -143,9 +144,16 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
             if (plato > 0) {
                 Json copia = l;
                 copia["idDocHotel"] = 0;
-                if (!porPlato.count(plato))
-                    porPlato.emplace(plato, pedidoVacio(0, plato, kPorPlato));
-                porPlato.at(plato)["comandaList"].push_back(std::move(copia));
+                // A by-course card marks like the cards of its lines' printers: a unit it put
+                // in preparation on a two-step printer could never be finished there. So a
+                // course with both kinds of printers gives two orders.
+                const bool tres = tresPasos.at(impresora);
+                auto pedido = porPlato.find({plato, !tres});
+                if (pedido == porPlato.end()) {
+                    pedido = porPlato.emplace(std::make_pair(plato, !tres), pedidoVacio(0, plato, kPorPlato)).first;
+                    pedido->second["lColumnaPreparacion"] = tres;
+                }
+                pedido->second["comandaList"].push_back(std::move(copia));
             }
         }
         pedidos.back()["comandaList"].push_back(std::move(l));
@@ -173,10 +181,11 @@ Json Procedimientos::marcar(const Parametros &p)
 {
     const std::int64_t documento = p.entero("ID_DocHotel");
     const std::int64_t id = p.entero("id");
-    const double enPreparacion = p.real("udsEnPreparacion");
-    const double preparadas = p.real("udsDestino");
+    double enPreparacion = p.real("udsEnPreparacion");
+    double preparadas = p.real("udsDestino");
     SQLite::Statement &q = m_almacen.sentencia(
-                        "SELECT u.uds_total, u.uds_preparadas, l.documento FROM uds_cocina u JOIN lineas l ON l.id = u.linea"
+                        "SELECT u.uds_total, u.uds_preparadas, l.documento, COALESCE(i.tres_pasos, 1)"
+                        " FROM uds_cocina u JOIN lineas l ON l.id = u.linea LEFT JOIN impresoras i ON i.numero = l.impresora"
                         " WHERE u.id = ?");
     q.bind(1, id);
     if (!q.executeStep())
@@ -186,8 +195,15 @@ Json Procedimientos::marcar(const Parametros &p)
         throw ErrorServicio("La línea de cocina " + std::to_string(id) + " no es del documento " + std::to_string(documento));
     const double total = q.getColumn(0).getDouble();
     const double antes = q.getColumn(1).getDouble();
+    const bool tresPasos = q.getColumn(3).getInt() != 0;
     if (enPreparacion < 0 || preparadas < 0 || enPreparacion + preparadas > total + 1e-9)
         throw ErrorServicio("Las unidades marcadas no cuadran con las " + decimalTexto(total, 0) + " de la línea");
+    // A two-step printer's card has no in-preparation column to finish a unit from: whichever
+    // card or client asks for it, the unit is prepared instead of stranded there.
+    if (!tresPasos) {
+        preparadas += enPreparacion;
+        enPreparacion = 0;
+    }
 
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &u = m_almacen.sentencia(
