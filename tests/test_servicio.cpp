@@ -120,6 +120,25 @@ bool tocar(const DRowComanda &pedido, const DRowComandaList &linea, int columna)
                CocinaReglas::urlMarca(GBL::urlWCF, GBL::puesto, GBL::idMovil, pedido, linea, *nuevas)));
 }
 
+// Whether a poll of the kitchen screen with that device id rings (its first order says so).
+bool suena(const QString &pantalla, bool campana = true)
+{
+    const QString movil = GBL::idMovil;
+    GBL::idMovil = pantalla;
+    GBL::lstZelmora.clear();
+    const bool leida = ok(GBL::oCn->getComanda(false, campana));
+    GBL::idMovil = movil;
+    if (!leida)
+        QTest::qFail("la pantalla de cocina no pudo leer los pedidos", __FILE__, __LINE__);
+    return leida && !GBL::lstZelmora.isEmpty() && GBL::lstZelmora.first().cambio;
+}
+
+std::uint64_t escrituras(servicio::Almacen &almacen)
+{
+    std::lock_guard<std::mutex> lock(almacen.cerrojo());
+    return almacen.escriturasTotales();
+}
+
 // Opens the first table of the first area and returns its name.
 QString abrirPrimeraMesa(int indice = 0)
 {
@@ -161,6 +180,9 @@ private slots:
     void platoConAmbosModosDaDosPedidos();
     void marcaEnPreparacionSegunImpresora_data();
     void marcaEnPreparacionSegunImpresora();
+    void campanaParaCadaPantalla();
+    void campanaTrasReinicio();
+    void baseConMarcaPorPuesto();
 
 private:
     void cargarSala();
@@ -761,6 +783,62 @@ void TestServicio::marcaEnPreparacionSegunImpresora()
     const DRowComandaList linea = pedidoDeMesa(mesa)->lstPlatos.first();
     QCOMPARE(linea.udsEnPreparacion, quedanEnPreparacion);
     QCOMPARE(linea.udsPreparadas, quedanPreparadas);
+}
+
+void TestServicio::campanaParaCadaPantalla()
+{
+    cargarSala();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    // Two screens of one station: each rings once for the new line.
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+    QVERIFY(suena(QStringLiteral("pantalla-b")));
+    QVERIFY(!suena(QStringLiteral("pantalla-a")));
+    QVERIFY(!suena(QStringLiteral("pantalla-b")));
+
+    // A poll without the bell leaves the change for the next one with it, and writes nothing.
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Patatas bravas"))->idArticulo, 1)));
+    const std::uint64_t antes = escrituras(s->almacen());
+    QVERIFY(!suena(QStringLiteral("pantalla-a"), false));
+    QCOMPARE(escrituras(s->almacen()), antes);
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+    QVERIFY(!suena(QStringLiteral("pantalla-a")));
+    QVERIFY(suena(QStringLiteral("pantalla-b")));
+}
+
+void TestServicio::campanaTrasReinicio()
+{
+    cargarSala();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Patatas bravas"))->idArticulo, 1)));
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+    // A removed line leaves the screen's mark above every line still stored.
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QVERIFY(ok(GBL::oCn->borrarArticulo(GBL::lstDocActual.last().morlantID)));
+    QVERIFY(!suena(QStringLiteral("pantalla-a")));
+    s->reiniciar();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Pimientos de Padrón"))->idArticulo, 1)));
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+}
+
+void TestServicio::baseConMarcaPorPuesto()
+{
+    // A file from before: one mark per station, no table of devices.
+    {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        s->almacen().db().exec("DROP TABLE sondeos_dispositivo;"
+                               " CREATE TABLE sondeos(puesto TEXT PRIMARY KEY, secuencia INTEGER NOT NULL);"
+                               " INSERT INTO sondeos(puesto, secuencia) VALUES('85', 40)");
+    }
+    s->reiniciar();
+    QCOMPARE(s->almacen().secuenciaActual(), std::int64_t(40));
+    cargarSala();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+    QVERIFY(suena(QStringLiteral("pantalla-b")));
+    QVERIFY(!suena(QStringLiteral("pantalla-a")));
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -54,7 +54,10 @@ CREATE TABLE IF NOT EXISTS uds_cocina(id INTEGER PRIMARY KEY AUTOINCREMENT,
     linea INTEGER NOT NULL UNIQUE REFERENCES lineas(id) ON DELETE CASCADE,
     uds_total REAL NOT NULL, uds_en_preparacion REAL NOT NULL DEFAULT 0, uds_preparadas REAL NOT NULL DEFAULT 0,
     cambio_camarero INTEGER NOT NULL, cambio_cocina INTEGER NOT NULL DEFAULT 0, secuencia INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS sondeos(puesto TEXT PRIMARY KEY, secuencia INTEGER NOT NULL);
+-- The change counter each kitchen screen has already rung for. Files from before may also
+-- hold sondeos(puesto, secuencia), one mark per station: only its counter is still read.
+CREATE TABLE IF NOT EXISTS sondeos_dispositivo(puesto TEXT NOT NULL, uuid TEXT NOT NULL, secuencia INTEGER NOT NULL,
+    PRIMARY KEY(puesto, uuid));
 CREATE TABLE IF NOT EXISTS comentarios(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL,
     texto TEXT NOT NULL, imprimir INTEGER NOT NULL, creado INTEGER NOT NULL);
 )SQL";
@@ -84,9 +87,13 @@ Almacen::Almacen(const std::string &fichero, const json &semilla)
             m_recienSembrada = true;
         }
     }
-    // The change counter lives in memory; on start it continues from what was stored.
-    SQLite::Statement secuencia(m_db, "SELECT MAX(COALESCE((SELECT MAX(secuencia) FROM uds_cocina), 0),"
-                                      " COALESCE((SELECT MAX(secuencia) FROM sondeos), 0))");
+    // The change counter lives in memory; on start it continues from what was stored, or a
+    // screen's mark would be ahead of the next changes and they would not ring.
+    std::string maximos = "COALESCE((SELECT MAX(secuencia) FROM uds_cocina), 0),"
+                          " COALESCE((SELECT MAX(secuencia) FROM sondeos_dispositivo), 0)";
+    if (m_db.tableExists("sondeos"))
+        maximos += ", COALESCE((SELECT MAX(secuencia) FROM sondeos), 0)";
+    SQLite::Statement secuencia(m_db, "SELECT MAX(" + maximos + ")");
     secuencia.executeStep();
     m_secuencia = secuencia.getColumn(0).getInt64();
     m_confirmador = std::thread([this] { confirmarLotes(); });

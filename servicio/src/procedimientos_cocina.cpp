@@ -70,10 +70,17 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
     if (impresoras.empty())
         throw ErrorServicio("El puesto de cocina " + d.puesto + " no está configurado");
 
-    Almacen::Escritura t(m_almacen);
-    SQLite::Statement &sondeo = m_almacen.sentencia( "SELECT secuencia FROM sondeos WHERE puesto = ?");
-    sondeo.bind(1, d.puesto);
-    const std::int64_t ultimo = sondeo.executeStep() ? sondeo.getColumn(0).getInt64() : -1;
+    // What this screen has already rung for. Kept per device, so that every screen of a
+    // station rings; screens that send no device id share one mark per station.
+    std::int64_t ultimo = -1;
+    if (chkSonido) {
+        SQLite::Statement &sondeo = m_almacen.sentencia(
+                                 "SELECT secuencia FROM sondeos_dispositivo WHERE puesto = ? AND uuid = ?");
+        sondeo.bind(1, d.puesto);
+        sondeo.bind(2, d.uuid);
+        if (sondeo.executeStep())
+            ultimo = sondeo.getColumn(0).getInt64();
+    }
 
     SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT u.id, u.uds_total, u.uds_en_preparacion, u.uds_preparadas, u.cambio_camarero,"
@@ -161,15 +168,23 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
     for (auto &[plato, pedido] : porPlato)
         pedidos.push_back(std::move(pedido));
 
-    if (!pedidos.empty() && chkSonido && maxSecuencia > ultimo)
-        pedidos.front()["lCambio"] = true;
-    SQLite::Statement &visto = m_almacen.sentencia(
-                            "INSERT INTO sondeos(puesto, secuencia) VALUES(?, ?)"
-                            " ON CONFLICT(puesto) DO UPDATE SET secuencia = excluded.secuencia");
-    visto.bind(1, d.puesto);
-    visto.bind(2, m_almacen.secuenciaActual());
-    visto.exec();
-    t.commit();
+    // Only a poll that can ring has seen a change: one without the bell must not swallow it.
+    if (chkSonido) {
+        if (!pedidos.empty() && maxSecuencia > ultimo)
+            pedidos.front()["lCambio"] = true;
+        // An idle screen polls all day: no write (and no disk flush) while nothing moved.
+        if (ultimo != m_almacen.secuenciaActual()) {
+            Almacen::Escritura t(m_almacen);
+            SQLite::Statement &visto = m_almacen.sentencia(
+                                    "INSERT INTO sondeos_dispositivo(puesto, uuid, secuencia) VALUES(?, ?, ?)"
+                                    " ON CONFLICT(puesto, uuid) DO UPDATE SET secuencia = excluded.secuencia");
+            visto.bind(1, d.puesto);
+            visto.bind(2, d.uuid);
+            visto.bind(3, m_almacen.secuenciaActual());
+            visto.exec();
+            t.commit();
+        }
+    }
 
     Json lista = Json::array();
     for (auto &pedido : pedidos)
