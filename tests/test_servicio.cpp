@@ -666,6 +666,23 @@ void TestServicio::pedidosDeEjemploLleganALaCocina()
     QVERIFY(ok(GBL::oCn->getComanda(false, true)));
     QVERIFY(GBL::lstZelmora.size() >= 5);
     QVERIFY(GBL::lstZelmora.first().cambio);
+    // Each order reaches a two-step and a three-step printer, and the courses give the
+    // by-course page orders of both kinds.
+    QMap<qint64, QSet<bool>> pasosPorDocumento;
+    QSet<bool> pasosPorPlato;
+    for (const auto &c : GBL::lstZelmora) {
+        if (c.impresora == CocinaReglas::kPorPlatos) {
+            QVERIFY(c.plato >= 1 && c.plato <= 4);
+            QVERIFY(!c.lstPlatos.isEmpty());
+            pasosPorPlato.insert(c.columnaPreparacion);
+        } else {
+            pasosPorDocumento[c.idDoc].insert(c.columnaPreparacion);
+        }
+    }
+    QCOMPARE(pasosPorDocumento.size(), qsizetype(semilla.at("pedidosDeEjemplo").size()));
+    for (auto it = pasosPorDocumento.cbegin(); it != pasosPorDocumento.cend(); ++it)
+        QVERIFY2(it.value().size() == 2, qPrintable(QStringLiteral("documento %1").arg(it.key())));
+    QCOMPARE(pasosPorPlato.size(), qsizetype(2));
     // The tables are free again for the demo's waiter, their orders still open.
     cargarSala();
     QVERIFY(GBL::lstDocs.size() >= 4);

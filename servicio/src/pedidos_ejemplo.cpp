@@ -22,8 +22,11 @@ int ponerPedidosDeEjemplo(Almacen &almacen, const nlohmann::json &semilla)
                 {"id_mesa", std::to_string(pedido.at("mesa").get<int>())},
                 {"comensales", std::to_string(pedido.value("comensales", 2))}});
         for (const auto &a : pedido.at("articulos")) {
-            llamar({{"prcs", "7"}, {"accion", "NUEVO"}, {"id_articulo", std::to_string(a.get<int>())},
-                    {"flag_invitar", "0"}});
+            const bool conPlato = a.is_object();
+            const int id = conPlato ? a.at("id").get<int>() : a.get<int>();
+            const int plato = conPlato ? a.value("plato", 0) : 0;
+            llamar({{"prcs", "7"}, {"accion", "NUEVO"}, {"id_articulo", std::to_string(id)},
+                    {"flag_invitar", "0"}, {"plato_cocina", std::to_string(plato)}});
             ++lineas;
         }
         llamar({{"prcs", "27"}});
