@@ -183,6 +183,7 @@ private slots:
     void campanaParaCadaPantalla();
     void campanaTrasReinicio();
     void baseConMarcaPorPuesto();
+    void unidadesAtascadasSeTerminanAlArrancar();
 
 private:
     void cargarSala();
@@ -856,6 +857,30 @@ void TestServicio::baseConMarcaPorPuesto()
     QVERIFY(suena(QStringLiteral("pantalla-a")));
     QVERIFY(suena(QStringLiteral("pantalla-b")));
     QVERIFY(!suena(QStringLiteral("pantalla-a")));
+}
+
+void TestServicio::unidadesAtascadasSeTerminanAlArrancar()
+{
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Jamón ibérico de bellota"))->idArticulo, 1)));
+    esperar(GBL::oCn->closeDoc());
+    // What a by-course tap used to leave on a two-step printer, beside a three-step unit
+    // rightly in preparation.
+    {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        s->almacen().db().exec("UPDATE uds_cocina SET uds_en_preparacion = 1");
+    }
+    s->reiniciar();
+    QVERIFY(ok(GBL::oCn->getComanda(false, false, 3)));
+    QMap<QString, QPair<double, double>> uds;
+    for (const auto &c : GBL::lstZelmora)
+        for (const auto &l : c.lstPlatos)
+            if (c.mesa == mesa)
+                uds.insert(l.nombre, {l.udsEnPreparacion, l.udsPreparadas});
+    QCOMPARE(uds.value(QStringLiteral("Jamón ibérico de bellota")), qMakePair(0.0, 1.0));
+    QCOMPARE(uds.value(QStringLiteral("Croquetas de jamón")), qMakePair(1.0, 0.0));
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -234,6 +234,12 @@ void Almacen::esperarLote(std::uint64_t lote)
 void Almacen::crearEsquema()
 {
     m_db.exec(kEsquema);
+    // Units put in preparation on a two-step printer (by-course cards once could) have no
+    // card to be finished from: they count as prepared, from now.
+    m_db.exec("UPDATE uds_cocina SET uds_preparadas = uds_preparadas + uds_en_preparacion, uds_en_preparacion = 0,"
+              " cambio_cocina = CAST(strftime('%s', 'now') AS INTEGER)"
+              " WHERE uds_en_preparacion > 0 AND linea IN"
+              " (SELECT l.id FROM lineas l JOIN impresoras i ON i.numero = l.impresora WHERE i.tres_pasos = 0)");
 }
 
 void Almacen::sembrar(const json &s)
