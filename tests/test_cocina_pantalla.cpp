@@ -93,6 +93,7 @@ private slots:
     void sondeoSinCambiosNoRepinta();
     void pantallaCompletaYColumnasSegunLaVentana();
     void nombresPartidosEntrePalabras();
+    void porPlatosEnDosYTresPasosHastaLaRecogida();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -636,6 +637,58 @@ void TestCocinaPantalla::nombresPartidosEntrePalabras()
         for (int i = 0; i + 1 < lineas.size(); ++i)
             QVERIFY2(lineas.at(i).endsWith(QLatin1Char(' ')), qPrintable(lineas.join(QLatin1Char('|'))));
     }
+}
+
+void TestCocinaPantalla::porPlatosEnDosYTresPasosHastaLaRecogida()
+{
+    // Both first course: the croquetas go to printer 1 (three steps), the ham to printer 2 (two).
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")});
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    pulsarIcono(pagina, QStringLiteral("Por platos"));
+    auto *vista = pagina->findChild<VistaDeslizable *>();
+    QTRY_COMPARE(vista->paginaActual(), pagina->controller()->numZonas() - 1);
+    const auto porPlato = [pagina](bool tresPasos) -> PorPlatoWidget * {
+        for (auto *t : pagina->findChildren<PorPlatoWidget *>()) {
+            if (t->comanda().columnaPreparacion == tresPasos && t->isVisible() && t->width() > 200)
+                return t;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(porPlato(true) && porPlato(false));
+    QCOMPARE(porPlato(false)->comanda().lstPlatos.first().nombre, QStringLiteral("Jamón ibérico de bellota"));
+
+    // Two steps: the by-course tap prepares the ham outright.
+    pulsarCelda(porPlato(false), 0, 1);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("0.0/1.0")});
+    // Three steps: the tap starts the croquetas, and the printer's card finishes them.
+    QTRY_COMPARE(porPlato(true)->comanda().lstPlatos.size(), 1);
+    pulsarCelda(porPlato(true), 0, 1);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()).size(), 2);
+    QCOMPARE(marcasEnviadas(s->servidor()).last(), QStringLiteral("1.0/0.0"));
+    pulsarIcono(pagina, QStringLiteral("Zona 1"));
+    MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(croquetas);
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    pulsarCelda(croquetas, 0, 3);
+    QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsPreparadas, 1.0);
+    pulsarIcono(pagina, QStringLiteral("Zona 2"));
+    MesaWidget *jamon = tarjeta(pagina, m_mesas[0], 2);
+    QVERIFY(jamon);
+    QCOMPARE(jamon->comanda().lstPlatos.first().udsPreparadas, 1.0);
+    QCOMPARE(jamon->comanda().lstPlatos.first().udsEnPreparacion, 0.0);
+
+    // Both dishes wait for the waiter.
+    QCoro::waitFor(m_ventana->pila()->volver());
+    CocinaCamareroPage *recogida = abrirRecogida();
+    QVERIFY(recogida);
+    QStringList listos;
+    const DRowComanda preparados = recogida->controller()->zonas().value(0).value(0);
+    for (const auto &l : preparados.lstPlatos)
+        listos.append(l.nombre);
+    listos.sort();
+    QCOMPARE(listos, (QStringList{QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")}));
 }
 
 QTEST_MAIN(TestCocinaPantalla)
