@@ -2,7 +2,8 @@
 // window. Prints (a) answer to painted page beside painting the same texts and boxes
 // straight onto an image, (b) which widgets repaint after a mark on one card,
 // (c) processor time while idle with the countdown running, (d) peak memory beside
-// the bare Qt window of the start-up benchmark.
+// the bare Qt window of the start-up benchmark, (e) a poll that brings nothing new
+// and (f) one that changes one order: processor time and what repaints.
 #include "aplicacion.h"
 #include "app_controler.h"
 #include "cocina_controller.h"
@@ -28,6 +29,8 @@
 #include <mutex>
 #include <thread>
 
+#include <ctime>
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,7 +46,8 @@ const char *const kPlatos[] = {"Croquetas de jamón", "Ensalada de ventresca y p
                                "Merluza en salsa verde", "Tarta de queso", "Pulpo a la brasa con cachelos",
                                "Patatas bravas", "Solomillo de ternera al punto"};
 
-nlohmann::json respuesta(int marcada)
+// The orders of printers primera .. primera + 3; the line with id marcada has a unit in preparation.
+nlohmann::json respuesta(int marcada, int primera = 1)
 {
     nlohmann::json comandas = nlohmann::json::array();
     for (int c = 0; c < kComandas; ++c) {
@@ -58,7 +62,7 @@ nlohmann::json respuesta(int marcada)
                               {"numeroCompuesto", 0}, {"numeroMenu", 0}, {"segundosModificacionCamarero", 0},
                               {"segundosModificacionCocina", 60 * (c % 40) + l}});
         }
-        comandas.push_back({{"idDoc", c + 1}, {"plato", 0}, {"impresora", 1 + c % 4}, {"estadoMesa", c % 17 ? 1 : 9},
+        comandas.push_back({{"idDoc", c + 1}, {"plato", 0}, {"impresora", primera + c % 4}, {"estadoMesa", c % 17 ? 1 : 9},
                             {"hora", "21:15"}, {"areaventa", c % 3 ? "Comedor" : "Terraza"},
                             {"mesa", std::to_string(c + 1)}, {"ocupantes", 2 + c % 5}, {"lCambio", false},
                             {"lColumnaPreparacion", c % 4 < 2}, {"lColumnaPlatos", true},
@@ -92,10 +96,10 @@ public:
         m_http.stop();
         m_hilo.join();
     }
-    std::size_t bytes()
+    std::string actual()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_respuesta.size();
+        return m_respuesta;
     }
     int puerto = 0;
 
@@ -224,11 +228,36 @@ long picoVentanaMinima(const char *yo)
     return uso.ru_maxrss;
 }
 
+// Processor time of the interface thread alone: the service answering in this
+// process is not the screen's cost.
+double cpuHiloMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double cpuSegundos()
 {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+void leer(const std::string &bytes)
+{
+    QList<DRowComanda> leidas;
+    for (const auto &e : nlohmann::json::parse(bytes))
+        leidas.append(DRowComanda::fromJson(e));
+    GBL::lstZelmora = std::move(leidas);
+}
+
+// As the program would paint: through the pending updates, nothing forced.
+void asentar()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 // Until the page is drawn: layouts settled, then one synchronous paint of the window.
@@ -281,19 +310,24 @@ int main(int argc, char *argv[])
     getrusage(RUSAGE_SELF, &uso);
     const long picoPagina = uso.ru_maxrss;
 
-    // (a) from the answer's bytes, read as the poll reads them, to the painted page.
+    // (a) from the answer's bytes, read as the poll reads them, to the painted page. The
+    // printers change every time, so that every answer draws the whole page anew.
     const std::string bytes = respuesta(-1).dump();
+    const std::string otrasImpresoras = respuesta(-1, 11).dump();
     QElapsedTimer reloj;
     std::vector<double> tiempos;
+    std::vector<double> cpuEntera;
+    std::vector<double> cpuLectura;
     for (int i = 0; i < 7; ++i) {
         reloj.restart();
-        QList<DRowComanda> leidas;
-        for (const auto &e : nlohmann::json::parse(bytes))
-            leidas.append(DRowComanda::fromJson(e));
-        GBL::lstZelmora = std::move(leidas);
+        const double cpu0 = cpuHiloMs();
+        leer(i % 2 ? otrasImpresoras : bytes);
+        const double cpu1 = cpuHiloMs();
         k->repartirComandas();
         pintarYa(ventana);
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        cpuLectura.push_back(cpu1 - cpu0);
+        cpuEntera.push_back(cpuHiloMs() - cpu1);
         QCoreApplication::processEvents();
     }
     std::vector<double> soloRed;
@@ -309,7 +343,7 @@ int main(int argc, char *argv[])
     std::sort(tiempos.begin(), tiempos.end());
     std::sort(base.begin(), base.end());
     const double t = tiempos[tiempos.size() / 2], b = base[base.size() / 2];
-    std::printf("%d comandas x %d líneas (%zu bytes), 1920x1080, %d columnas\n", kComandas, kLineas, servicio.bytes(),
+    std::printf("%d comandas x %d líneas (%zu bytes), 1920x1080, %d columnas\n", kComandas, kLineas, servicio.actual().size(),
                 k->columnas());
     std::printf("(a) bytes de la respuesta -> página pintada: mediana %.1f ms; QPainter directo: %.1f ms; razón %.2f "
                 "(objetivo <= 3)\n",
@@ -329,12 +363,8 @@ int main(int argc, char *argv[])
         }
     }
     contador.activo = true;
-    k->idRefresco = tarjeta->idRefresco();
     QCoro::waitFor(k->updateComanda(tarjeta->comanda(), tarjeta->comanda().lstPlatos.first(), 0));
-    // Painted as the program would: through the pending updates, nothing forced.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    asentar();
     contador.activo = false;
     int tarjetas = 0, barra = 0, otros = 0;
     for (const auto &[objeto, veces] : contador.pintados) {
@@ -351,6 +381,75 @@ int main(int argc, char *argv[])
                 tarjetas, barra, otros);
     for (const auto &[objeto, veces] : contador.pintados) {
         if (objeto != tarjeta)
+            std::printf("      %s «%s»\n", objeto->metaObject()->className(), qPrintable(objeto->objectName()));
+    }
+
+    // (e) a poll that brings what is shown, and (f) one that changes one order; both from
+    // the answer's bytes, as (a).
+    // The screen's share of a poll is measured from the records read: reading the answer
+    // costs the same whatever the screen then does, and is shown apart.
+    const auto sondeo = [&](const std::string &respuestaSondeo, MesaWidget *esperada) {
+        asentar();
+        contador.pintados.clear();
+        contador.activo = true;
+        leer(respuestaSondeo);
+        const double cpu0 = cpuHiloMs();
+        k->repartirComandas();
+        asentar();
+        const double cpu = cpuHiloMs() - cpu0;
+        contador.activo = false;
+        int laTarjeta = 0, cuenta = 0, otros = 0;
+        for (const auto &[objeto, veces] : contador.pintados) {
+            if (objeto == esperada)
+                ++laTarjeta;
+            else if (objeto->objectName() == QLatin1String("contador"))
+                ++cuenta;
+            else
+                ++otros;
+        }
+        return std::tuple{cpu, laTarjeta, cuenta, otros};
+    };
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double entera = mediana(cpuEntera);
+    const std::string mostrada = servicio.actual();
+    std::vector<double> cpuQuieta;
+    int otrosQuieta = 0, cuentaQuieta = 0;
+    for (int i = 0; i < 15; ++i) {
+        const auto [cpu, laTarjeta, cuenta, otros] = sondeo(mostrada, nullptr);
+        cpuQuieta.push_back(cpu);
+        otrosQuieta += otros + laTarjeta;
+        cuentaQuieta += cuenta;
+    }
+    const double quieta = mediana(cpuQuieta);
+    std::printf("    procesador de la página entera, leída ya la respuesta: %.1f ms; leer la respuesta (igual en "
+                "todo sondeo): %.1f ms\n",
+                entera, mediana(cpuLectura));
+    std::printf("(e) sondeo sin cambios, leída ya la respuesta: procesador %.2f ms = %.1f %% de la página entera "
+                "(objetivo <= 10 %%); widgets repintados en 15 sondeos: cuenta atrás %d, otros %d (objetivo: solo la "
+                "cuenta atrás)\n",
+                quieta, 100.0 * quieta / entera, cuentaQuieta, otrosQuieta);
+    // The first card of the first zone: its second line gets a unit prepared.
+    MesaWidget *primera = nullptr;
+    for (MesaWidget *m : pagina->findChildren<MesaWidget *>()) {
+        if (m->zona() == 0 && m->comanda().idDoc == 1)
+            primera = m;
+    }
+    nlohmann::json unCambio = nlohmann::json::parse(mostrada);
+    for (auto &c : unCambio) {
+        if (c.at("idDoc") == 1) {
+            c["comandaList"][1]["udsPreparadas"] = 1.0;
+            break;
+        }
+    }
+    const auto [cpuUna, laTarjeta, cuentaUna, otrosUna] = sondeo(unCambio.dump(), primera);
+    std::printf("(f) sondeo que cambia un pedido, leída ya la respuesta: procesador %.2f ms = %.1f %% de la página "
+                "entera; repintados: la tarjeta %d, cuenta atrás %d, otros %d (objetivo: solo esa tarjeta)\n",
+                cpuUna, 100.0 * cpuUna / entera, laTarjeta, cuentaUna, otrosUna);
+    for (const auto &[objeto, veces] : contador.pintados) {
+        if (objeto != primera && objeto->objectName() != QLatin1String("contador"))
             std::printf("      %s «%s»\n", objeto->metaObject()->className(), qPrintable(objeto->objectName()));
     }
 

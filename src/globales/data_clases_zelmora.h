@@ -35,7 +35,6 @@ struct DRowComandaList {
     bool lSinComponentes = false;   // not in JSON; head line with none of its parts in the order
 
     static DRowComandaList fromJson(const nlohmann::json &j);
-    bool operator==(const DRowComandaList &) const = default;
 };
 
 // One kitchen order: the lines of one document for one printer, or of one
@@ -57,5 +56,4 @@ struct DRowComanda {
     QList<DRowComandaList> lstPlatos;
 
     static DRowComanda fromJson(const nlohmann::json &j);
-    bool operator==(const DRowComanda &) const = default;
 };

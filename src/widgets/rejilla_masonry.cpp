@@ -75,7 +75,10 @@ QLayoutItem *RejillaMasonry::takeAt(int indice)
 
 QSize RejillaMasonry::sizeHint() const
 {
-    return minimumSize();
+    // Once placed, the width it has: a scroll area asks for this on every change, and any
+    // other width would lay every item's text out again, only to be thrown away.
+    const int ancho = geometry().width();
+    return ancho > 0 ? QSize(ancho, minimumSize().height()) : minimumSize();
 }
 
 QSize RejillaMasonry::minimumSize() const

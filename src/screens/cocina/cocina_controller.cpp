@@ -60,12 +60,22 @@ QCoro::Task<bool> CocinaController::initDatos()
 
 void CocinaController::repartirComandas()
 {
+    if (!GBL::lstZelmora.isEmpty()) {
+        m_sonarAhora = GBL::lstZelmora.first().cambio;
+        CocinaReglas::quitarCompuestosSinComponentes(GBL::lstZelmora);
+    }
+    // What most polls bring: the zones already made show it all.
+    if (m_dibujo == dibujoActual() && CocinaReglas::mismasComandas(m_comandas, GBL::lstZelmora)) {
+        if (!GBL::lstZelmora.isEmpty())
+            sonido();
+        m_cargando = false;
+        return;
+    }
+    m_comandas = GBL::lstZelmora;
     const QMap<int, QList<DRowComanda>> mostradas = m_zonas;
     const qint64 impresoraMostrada = m_impresoras.value(m_pageController->pagina(), -1);
     m_zonas.clear();
     if (!GBL::lstZelmora.isEmpty()) {
-        m_sonarAhora = GBL::lstZelmora.first().cambio;
-        CocinaReglas::quitarCompuestosSinComponentes(GBL::lstZelmora);
         m_impresoras = CocinaReglas::impresoras(GBL::lstZelmora);
         m_numZonas = int(m_impresoras.size());
         m_zonas = CocinaReglas::zonas(GBL::lstZelmora, m_impresoras);

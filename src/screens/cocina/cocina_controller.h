@@ -85,6 +85,8 @@ private:
     QList<qint64> m_impresoras;
     int m_numZonas = 1;
     QMap<int, QList<DRowComanda>> m_zonas;
+    // The orders of the last answer, as the zones were made from them.
+    QList<DRowComanda> m_comandas;
     Dibujo m_dibujo;
     bool m_vertical = false;
     int m_tiempo = 60;

@@ -51,45 +51,61 @@ ClaveComanda clave(const DRowComanda &comanda)
 
 namespace {
 
-// What a kitchen card shows of a line: its kitchen age by the minute, not its
-// waiter-side age.
-DRowComandaList comoSeVe(DRowComandaList linea)
+// Ages as the card shows them: none, less than a minute, or whole minutes.
+qint64 edadMostrada(qint64 segundos)
 {
-    const qint64 s = linea.segundosModificacionCocina;
-    linea.segundosModificacionCocina = s < 1 ? -1 : s / 60;
-    linea.segundosModificacionCamarero = 0;
-    return linea;
+    return segundos < 1 ? -1 : segundos / 60;
+}
+
+// Everything of a line that its card shows or a mark sends; not the waiter-side age.
+bool mismaLinea(const DRowComandaList &a, const DRowComandaList &b)
+{
+    return edadMostrada(a.segundosModificacionCocina) == edadMostrada(b.segundosModificacionCocina)
+           && std::tie(a.idDocHotel, a.idUdsDestino, a.idArticulo, a.idArticuloCompuesto, a.tipoOrigen, a.nombre,
+                       a.nombreCompuesto, a.udsTotal, a.udsPreparadas, a.udsEnPreparacion, a.udsPlato1, a.udsPlato2,
+                       a.udsPlato3, a.udsPlato4, a.peso, a.esCompuesto, a.numeroCompuesto, a.numeroMenu, a.mesa,
+                       a.lSinComponentes)
+                  == std::tie(b.idDocHotel, b.idUdsDestino, b.idArticulo, b.idArticuloCompuesto, b.tipoOrigen, b.nombre,
+                              b.nombreCompuesto, b.udsTotal, b.udsPreparadas, b.udsEnPreparacion, b.udsPlato1,
+                              b.udsPlato2, b.udsPlato3, b.udsPlato4, b.peso, b.esCompuesto, b.numeroCompuesto,
+                              b.numeroMenu, b.mesa, b.lSinComponentes);
 }
 
 } // namespace
 
+// Field by field, not by copies: every poll compares every line shown.
 bool mismaVista(const DRowComanda &a, const DRowComanda &b)
 {
-    if (a.lstPlatos.size() != b.lstPlatos.size())
+    // The bell's flag is not on the card.
+    if (std::tie(a.idDoc, a.plato, a.impresora, a.estadoMesa, a.hora, a.areaventa, a.mesa, a.ocupantes,
+                 a.columnaPreparacion, a.columnaPlatos)
+            != std::tie(b.idDoc, b.plato, b.impresora, b.estadoMesa, b.hora, b.areaventa, b.mesa, b.ocupantes,
+                        b.columnaPreparacion, b.columnaPlatos)
+        || a.lstPlatos.size() != b.lstPlatos.size())
         return false;
     for (qsizetype i = 0; i < a.lstPlatos.size(); ++i) {
-        if (!(comoSeVe(a.lstPlatos.at(i)) == comoSeVe(b.lstPlatos.at(i))))
+        if (!mismaLinea(a.lstPlatos.at(i), b.lstPlatos.at(i)))
             return false;
     }
-    // The bell's flag is not on the card.
-    DRowComanda cabeceraA = a;
-    DRowComanda cabeceraB = b;
-    cabeceraA.lstPlatos.clear();
-    cabeceraB.lstPlatos.clear();
-    cabeceraA.cambio = cabeceraB.cambio = false;
-    return cabeceraA == cabeceraB;
+    return true;
+}
+
+bool mismasComandas(const QList<DRowComanda> &a, const QList<DRowComanda> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (clave(a.at(i)) != clave(b.at(i)) || !mismaVista(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
 }
 
 QList<int> zonasCambiadas(const QMap<int, QList<DRowComanda>> &antes, const QMap<int, QList<DRowComanda>> &despues)
 {
     QList<int> cambiadas;
     for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
-        const QList<DRowComanda> anteriores = antes.value(it.key());
-        const QList<DRowComanda> &nuevas = it.value();
-        bool igual = anteriores.size() == nuevas.size();
-        for (qsizetype i = 0; igual && i < nuevas.size(); ++i)
-            igual = clave(anteriores.at(i)) == clave(nuevas.at(i)) && mismaVista(anteriores.at(i), nuevas.at(i));
-        if (!igual)
+        if (!mismasComandas(antes.value(it.key()), it.value()))
             cambiadas.append(it.key());
     }
     for (auto it = antes.cbegin(); it != antes.cend(); ++it) {

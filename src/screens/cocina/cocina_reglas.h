@@ -32,6 +32,8 @@ using ClaveComanda = std::tuple<qint64, qint64, qint64, bool>;
 ClaveComanda clave(const DRowComanda &comanda);
 // Both show the cook the same card: ages are compared by the minute, as shown.
 bool mismaVista(const DRowComanda &a, const DRowComanda &b);
+// The same orders in the same order, each looking the same.
+bool mismasComandas(const QList<DRowComanda> &a, const QList<DRowComanda> &b);
 // The zones whose cards would change: other orders, in another order, or looking different.
 QList<int> zonasCambiadas(const QMap<int, QList<DRowComanda>> &antes, const QMap<int, QList<DRowComanda>> &despues);
 // The id under which the page redraws one zone alone.
