@@ -3,6 +3,7 @@
 #include "plataforma.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 
 PantallaCompleta::PantallaCompleta(QWidget *pagina) : QObject(pagina), m_pagina(pagina)
@@ -28,8 +29,12 @@ void PantallaCompleta::entrar()
         return;
     m_ventana = m_pagina->window();
     m_estadoAnterior = m_ventana->windowState();
+    m_geometriaAnterior = m_ventana->saveGeometry();
     m_activa = true;
     m_ventana->setWindowState(m_estadoAnterior | Qt::WindowFullScreen);
+    // A kiosk without a window manager ignores the state: the whole screen all the same.
+    if (const QScreen *pantalla = m_ventana->screen())
+        m_ventana->setGeometry(pantalla->geometry());
 }
 
 void PantallaCompleta::salir()
@@ -37,6 +42,8 @@ void PantallaCompleta::salir()
     if (!m_activa)
         return;
     m_activa = false;
-    if (m_ventana)
-        m_ventana->setWindowState(m_estadoAnterior);
+    if (!m_ventana)
+        return;
+    m_ventana->setWindowState(m_estadoAnterior);
+    m_ventana->restoreGeometry(m_geometriaAnterior);
 }

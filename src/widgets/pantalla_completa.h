@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
@@ -25,5 +26,6 @@ private:
     QWidget *m_pagina;
     QPointer<QWidget> m_ventana;
     Qt::WindowStates m_estadoAnterior;
+    QByteArray m_geometriaAnterior;
     bool m_activa = false;
 };
