@@ -498,33 +498,57 @@ void TestCocina::falloCierraLaPagina()
 
 void TestCocina::soloSeRedibujaLoQueCambia_data()
 {
+    QTest::addColumn<nlohmann::json>("antes");
     QTest::addColumn<nlohmann::json>("despues");
     QTest::addColumn<QStringList>("zonas");
     QTest::addColumn<bool>("toda");
-    const auto dos = [](nlohmann::json cambios, qint64 impresora = 1) {
-        return nlohmann::json::array({comanda(1, {linea()}), comanda(impresora, {linea(std::move(cambios))}, false, 8)});
+    // Printer 1 (zone 0) has orders 7 and 9, printer 2 (zone 1) order 8.
+    const auto pedidos = [](std::initializer_list<std::tuple<qint64, qint64, nlohmann::json>> lista) {
+        nlohmann::json r = nlohmann::json::array();
+        for (const auto &[impresora, idDoc, cambios] : lista)
+            r.push_back(comanda(impresora, {linea(cambios)}, false, idDoc));
+        return r;
     };
-    QTest::newRow("lo mismo") << dos({}) << QStringList() << false;
-    QTest::newRow("edad en el mismo minuto") << dos({{"segundosModificacionCocina", 119}}) << QStringList() << false;
+    const nlohmann::json nada;
+    const auto base = pedidos({{1, 7, nada}, {1, 9, nada}, {2, 8, nada}});
+    QTest::newRow("lo mismo") << base << base << QStringList() << false;
+    QTest::newRow("edad en el mismo minuto") << base << pedidos({{1, 7, nada}, {1, 9, nada},
+                                                                {2, 8, {{"segundosModificacionCocina", 119}}}})
+                                             << QStringList() << false;
     QTest::newRow("edad del camarero, que la cocina no muestra")
-        << dos({{"segundosModificacionCamarero", 300}}) << QStringList() << false;
-    QTest::newRow("un minuto más") << dos({{"segundosModificacionCocina", 120}}) << QStringList{"zona:0"} << false;
-    QTest::newRow("una marca") << dos({{"udsEnPreparacion", 1.0}}) << QStringList{"zona:0"} << false;
-    QTest::newRow("un pedido nuevo en la zona")
-        << nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8), comanda(1, {linea()}, false, 9)})
-        << QStringList{"zona:0"} << false;
-    QTest::newRow("los mismos pedidos en otro orden")
-        << nlohmann::json::array({comanda(1, {linea()}, false, 8), comanda(1, {linea()})}) << QStringList{"zona:0"}
+        << base << pedidos({{1, 7, {{"segundosModificacionCamarero", 300}}}, {1, 9, nada}, {2, 8, nada}})
+        << QStringList() << false;
+    QTest::newRow("la campana, que la cocina no muestra")
+        << base << nlohmann::json::array({comanda(1, {linea()}, true, 7), comanda(1, {linea()}, false, 9),
+                                          comanda(2, {linea()}, false, 8)})
+        << QStringList() << false;
+    QTest::newRow("un minuto más en la impresora 2")
+        << base << pedidos({{1, 7, nada}, {1, 9, nada}, {2, 8, {{"segundosModificacionCocina", 120}}}})
+        << QStringList{"zona:1"} << false;
+    QTest::newRow("una marca en la impresora 1")
+        << base << pedidos({{1, 7, {{"udsEnPreparacion", 1.0}}}, {1, 9, nada}, {2, 8, nada}}) << QStringList{"zona:0"}
         << false;
-    QTest::newRow("una impresora nueva") << dos({}, 2) << QStringList() << true;
-    QTest::newRow("nada") << nlohmann::json::array() << QStringList() << true;
+    QTest::newRow("un pedido nuevo") << base << pedidos({{1, 7, nada}, {1, 9, nada}, {1, 10, nada}, {2, 8, nada}})
+                                     << QStringList{"zona:0"} << false;
+    QTest::newRow("un pedido que se va") << base << pedidos({{1, 7, nada}, {2, 8, nada}}) << QStringList{"zona:0"}
+                                         << false;
+    QTest::newRow("un pedido que pasa a otra impresora") << base << pedidos({{1, 7, nada}, {2, 8, nada}, {2, 9, nada}})
+                                                         << QStringList{"zona:0", "zona:1"} << false;
+    QTest::newRow("los mismos pedidos en otro orden") << base << pedidos({{1, 9, nada}, {1, 7, nada}, {2, 8, nada}})
+                                                      << QStringList{"zona:0"} << false;
+    QTest::newRow("una impresora nueva") << base << pedidos({{1, 7, nada}, {1, 9, nada}, {2, 8, nada}, {3, 11, nada}})
+                                         << QStringList() << true;
+    QTest::newRow("nada") << base << nlohmann::json::array() << QStringList() << true;
+    QTest::newRow("nada tras nada") << nlohmann::json::array() << nlohmann::json::array() << QStringList() << false;
+    QTest::newRow("algo tras nada") << nlohmann::json::array() << base << QStringList() << true;
 }
 
 void TestCocina::soloSeRedibujaLoQueCambia()
 {
+    QFETCH(nlohmann::json, antes);
     QFETCH(nlohmann::json, despues);
     ConexionPrueba c;
-    auto k = abrir(c, nlohmann::json::array({comanda(1, {linea()}), comanda(1, {linea()}, false, 8)}));
+    auto k = abrir(c, antes);
     QSignalSpy toda(k.get(), &Controlador::reconstruccionPedida);
     QSignalSpy una(k.get(), &Controlador::reconstruccionElementoPedida);
     c.servidor.guion.append(respuesta(despues));
@@ -532,6 +556,7 @@ void TestCocina::soloSeRedibujaLoQueCambia()
     QStringList zonas;
     for (const auto &s : una)
         zonas.append(s.first().toString());
+    zonas.sort();
     QTEST(zonas, "zonas");
     QTEST(!toda.isEmpty(), "toda");
 }

@@ -1,4 +1,5 @@
 #include "app_controler.h"
+#include "boton_icono.h"
 #include "aplicacion.h"
 #include "cocina_camarero_controller.h"
 #include "cocina_camarero_page.h"
@@ -20,8 +21,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -94,6 +97,8 @@ private slots:
     void pantallaCompletaYColumnasSegunLaVentana();
     void nombresPartidosEntrePalabras();
     void porPlatosEnDosYTresPasosHastaLaRecogida();
+    void pulsacionQueCruzaUnSondeo();
+    void controlesCabenYSeVen();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -481,7 +486,7 @@ void TestCocinaPantalla::zonaVistaPorPrimeraVezDuranteUnRefresco()
     QTRY_VERIFY(pagina->controller()->cargando());
     pulsarIcono(pagina, QStringLiteral("Zona 2"));
     QTRY_VERIFY(tarjeta(pagina, m_mesas[0], 2));
-    // Only the marked card is redrawn when the answer comes; the new page keeps its card.
+    // The answer brings the mark; the page first seen meanwhile keeps its card.
     QTRY_VERIFY(!pagina->controller()->cargando());
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
     QVERIFY(tarjeta(pagina, m_mesas[0], 2));
@@ -492,7 +497,7 @@ void TestCocinaPantalla::desplazamientoQuietoEntreSondeos()
 {
     // A display in portrait keeps the window as it is: one tall column of cards.
     s->plataforma.pantalla = QSize(1080, 1920);
-    m_ventana->resize(500, 900);
+    m_ventana->resize(1000, 420);
     GBL::escribirPref(Claves::kTiempo, QStringLiteral("2"));
     for (int m = 0; m < 12; ++m)
         pedir(m, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Patatas bravas")});
@@ -505,12 +510,14 @@ void TestCocinaPantalla::desplazamientoQuietoEntreSondeos()
     QPointer<ZonasWidget> zona = pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0"));
     QVERIFY(zona);
     QScrollBar *barra = zona->verticalScrollBar();
-    QTRY_VERIFY(zona->isVisible() && barra->maximum() > 400);
-    barra->setValue(300);
+    QTRY_VERIFY(zona->isVisible() && barra->maximum() > 600);
+    // Down at the end, where a range measured on a viewport of another height would not reach.
+    barra->setValue(barra->maximum());
+    const int abajo = barra->value();
     // The card the cook is looking at, and where it stands on screen.
     MesaWidget *vista = nullptr;
     for (auto *t : zona->findChildren<MesaWidget *>()) {
-        if (t->y() > 300 && t->y() < 300 + zona->viewport()->height() / 2)
+        if (t->y() >= abajo && t->y() < abajo + zona->viewport()->height() / 2)
             vista = t;
     }
     QVERIFY(vista);
@@ -520,7 +527,7 @@ void TestCocinaPantalla::desplazamientoQuietoEntreSondeos()
     const int antes = sondeos();
     QTRY_VERIFY_WITH_TIMEOUT(sondeos() > antes && !k->cargando(), 6000);
     QCOMPARE(pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0")), zona.data());
-    QCOMPARE(barra->value(), 300);
+    QCOMPARE(barra->value(), abajo);
     QCOMPARE(vista->mapTo(zona->viewport(), QPoint(0, 0)), enPantalla);
 
     // A new printer's order arrives and the cook marks: the page is made anew, but the
@@ -534,7 +541,7 @@ void TestCocinaPantalla::desplazamientoQuietoEntreSondeos()
     ZonasWidget *nueva = pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0"));
     QVERIFY(nueva);
     QTRY_VERIFY(nueva->isVisible());
-    QCOMPARE(nueva->verticalScrollBar()->value(), 300);
+    QCOMPARE(nueva->verticalScrollBar()->value(), abajo);
     MesaWidget *misma = tarjeta(pagina, mesa, 1);
     QVERIFY(misma);
     QCOMPARE(misma->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
@@ -566,10 +573,12 @@ void TestCocinaPantalla::sondeoSinCambiosNoRepinta()
     } pintados;
     qApp->installEventFilter(&pintados);
     // Once the page has settled after opening in full screen.
+    QDeadlineTimer plazo(5000);
     do {
         pintados.nombres.clear();
         QTest::qWait(300);
-    } while (!pintados.nombres.isEmpty());
+    } while (!pintados.nombres.isEmpty() && !plazo.hasExpired());
+    QVERIFY2(pintados.nombres.isEmpty(), qPrintable(pintados.nombres.join(QLatin1String(", "))));
     QVERIFY(ok(pagina->controller()->initDatos()));
     QTest::qWait(150);
     QVERIFY2(pintados.nombres.isEmpty(), qPrintable(pintados.nombres.join(QLatin1String(", "))));
@@ -631,6 +640,7 @@ void TestCocinaPantalla::nombresPartidosEntrePalabras()
     MesaWidget *t = tarjeta(pagina, m_mesas[0], 1);
     QVERIFY(t);
     QTRY_VERIFY(t->width() < pagina->width() / 2 + 10);
+    QVERIFY(t->width() >= ZonasWidget::kAnchoMinimoTarjeta);
     for (int fila = 0; fila < t->comanda().lstPlatos.size(); ++fila) {
         const QStringList lineas = t->lineasDeArticulo(fila);
         QVERIFY(!lineas.isEmpty());
@@ -689,6 +699,78 @@ void TestCocinaPantalla::porPlatosEnDosYTresPasosHastaLaRecogida()
         listos.append(l.nombre);
     listos.sort();
     QCOMPARE(listos, (QStringList{QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota")}));
+}
+
+void TestCocinaPantalla::pulsacionQueCruzaUnSondeo()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Patatas bravas"), QStringLiteral("Calamares a la romana")});
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    MesaWidget *t = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(t);
+    const auto lineaDe = [t](const QString &nombre) {
+        for (int i = 0; i < t->comanda().lstPlatos.size(); ++i) {
+            if (t->comanda().lstPlatos.at(i).nombre == nombre)
+                return i;
+        }
+        return -1;
+    };
+    const auto quitar = [this](const QString &nombre) {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        SQLite::Statement q(s->almacen().db(), "DELETE FROM lineas WHERE nombre = ?");
+        q.bind(1, nombre.toStdString());
+        q.exec();
+    };
+    // The finger is down on the bravas when a poll takes the croquetas above them away:
+    // the lift marks the bravas, now a row higher.
+    const int fila = lineaDe(QStringLiteral("Patatas bravas"));
+    const QPoint centro = t->rectCelda(fila, 2).center();
+    QTest::mousePress(t, Qt::LeftButton, {}, centro);
+    quitar(QStringLiteral("Croquetas de jamón"));
+    QVERIFY(ok(pagina->controller()->initDatos()));
+    QCOMPARE(lineaDe(QStringLiteral("Patatas bravas")), fila - 1);
+    QTest::mouseRelease(t, Qt::LeftButton, {}, centro);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
+    QTRY_COMPARE(t->comanda().lstPlatos.at(lineaDe(QStringLiteral("Patatas bravas"))).udsEnPreparacion, 1.0);
+
+    // Down on the last line when a poll takes that very line away: the lift marks nothing.
+    const int ultima = lineaDe(QStringLiteral("Calamares a la romana"));
+    QVERIFY(ultima >= 0);
+    QTest::mousePress(t, Qt::LeftButton, {}, t->rectCelda(ultima, 2).center());
+    quitar(QStringLiteral("Calamares a la romana"));
+    QVERIFY(ok(pagina->controller()->initDatos()));
+    QCOMPARE(lineaDe(QStringLiteral("Calamares a la romana")), -1);
+    QTest::mouseRelease(t, Qt::LeftButton, {}, t->rect().bottomLeft());
+    QTest::qWait(200);
+    QCOMPARE(marcasEnviadas(s->servidor()).size(), 1);
+}
+
+void TestCocinaPantalla::controlesCabenYSeVen()
+{
+    // Four printers and the by-course page on a screen 800 wide: the controls shrink to the window.
+    pedir(0, {QStringLiteral("Croquetas de jamón"), QStringLiteral("Jamón ibérico de bellota"),
+              QStringLiteral("Pimientos de Padrón"), QStringLiteral("Flan casero")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    QCOMPARE(pagina->controller()->impresoras(), (QList<qint64>{1, 2, 3, 4, 9999}));
+    QTRY_VERIFY(m_ventana->isFullScreen());
+    const QRect pantalla = m_ventana->screen()->geometry();
+    QTRY_COMPARE(m_ventana->width(), pantalla.width());
+    QWidget *controles = nullptr;
+    QTRY_VERIFY((controles = pagina->findChild<QWidget *>(QStringLiteral("controlesCocina"))) && controles->isVisible());
+    QTRY_VERIFY(controles->sizeHint().width() <= pagina->width());
+    for (auto *b : controles->findChildren<QAbstractButton *>())
+        QVERIFY2(b->geometry().right() <= controles->width(), qPrintable(b->accessibleName()));
+
+    // The filter shows its state at once, though the answer changed nothing on screen.
+    auto *filtro = controles->findChild<BotonIcono *>(QStringLiteral("Solo pendientes"));
+    QVERIFY(filtro && !filtro->contorno());
+    pulsarIcono(pagina, QStringLiteral("Solo pendientes"));
+    QTRY_VERIFY(pagina->controller()->soloPendiente());
+    QTRY_VERIFY(!pagina->controller()->cargando());
+    filtro = pagina->findChild<QWidget *>(QStringLiteral("controlesCocina"))->findChild<BotonIcono *>(QStringLiteral("Solo pendientes"));
+    QVERIFY(filtro && filtro->contorno());
 }
 
 QTEST_MAIN(TestCocinaPantalla)

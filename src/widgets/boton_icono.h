@@ -12,6 +12,7 @@ public:
     BotonIcono(char16_t glifo, int lado, const QString &nombre, QWidget *parent = nullptr);
 
     void setGlifo(char16_t glifo, bool contorno = false);
+    bool contorno() const { return m_contorno; }
     void setTextoTras(const QString &texto);
     QSize sizeHint() const override;
 

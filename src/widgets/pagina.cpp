@@ -64,11 +64,6 @@ void Pagina::registrarElemento(const QString &id, std::function<void()> reconstr
     m_elementos.insert(id, std::move(reconstruir));
 }
 
-void Pagina::quitarElemento(const QString &id)
-{
-    m_elementos.remove(id);
-}
-
 void Pagina::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -40,7 +40,6 @@ protected:
     // Builds the body from the controller's state; the old body is already gone.
     virtual QWidget *construirCuerpo() = 0;
     void registrarElemento(const QString &id, std::function<void()> reconstruir);
-    void quitarElemento(const QString &id);
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -31,10 +31,12 @@ void PantallaCompleta::entrar()
     m_estadoAnterior = m_ventana->windowState();
     m_geometriaAnterior = m_ventana->saveGeometry();
     m_activa = true;
-    m_ventana->setWindowState(m_estadoAnterior | Qt::WindowFullScreen);
     // A kiosk without a window manager ignores the state: the whole screen all the same.
+    // The geometry first: set after the state, it would clear the state until the system
+    // reports it back, and leaving meanwhile would restore nothing.
     if (const QScreen *pantalla = m_ventana->screen())
         m_ventana->setGeometry(pantalla->geometry());
+    m_ventana->setWindowState(m_estadoAnterior | Qt::WindowFullScreen);
 }
 
 void PantallaCompleta::salir()

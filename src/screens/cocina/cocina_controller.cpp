@@ -188,6 +188,7 @@ QCoro::Task<> CocinaController::changeColumns(int n)
 QCoro::Task<> CocinaController::changePendiente()
 {
     m_soloPendiente = !m_soloPendiente;
+    emit soloPendienteCambiado(m_soloPendiente);
     co_await refreshDatosManual();
 }
 

@@ -60,6 +60,7 @@ signals:
     void contadorCambiado(int contador);
     void paradoCambiado(bool parado);
     void sonarCambiado(bool sonar);
+    void soloPendienteCambiado(bool soloPendiente);
 
 private:
     // What the page was last drawn with as a whole; any difference needs a new page.

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScrollBar>
 
 CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
 {
@@ -23,18 +22,28 @@ CocinaPage::CocinaPage(QWidget *parent) : Pagina(parent)
     barra()->setColor(CocinaReglas::kBarra, Qt::black);
     m_controller = new CocinaController(this);
     setControlador(m_controller);
-    m_pantallaCompleta = new PantallaCompleta(this);
+    new PantallaCompleta(this);
 }
 
 void CocinaPage::resizeEvent(QResizeEvent *event)
 {
     Pagina::resizeEvent(event);
     m_controller->setVentanaVertical(height() > width());
-    if (event->oldSize().width() == width() || m_controller->cargando() || !m_fila)
+    if (event->oldSize().width() == width() || !m_fila || m_filaPendiente)
         return;
-    // After this layout pass, so that the app bar's new height is laid out at once.
-    if (m_filaReducida || m_fila->sizeHint().width() > width())
-        QMetaObject::invokeMethod(this, [this] { barra()->setFilaInferior(filaDeControles()); }, Qt::QueuedConnection);
+    if (!m_filaReducida && m_fila->sizeHint().width() <= width())
+        return;
+    // After this layout pass, so that the app bar's new height is laid out at once; one
+    // rebuild for all the resizes of a drag.
+    m_filaPendiente = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_filaPendiente = false;
+            if (m_fila)
+                barra()->setFilaInferior(filaDeControles());
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget *CocinaPage::construirCuerpo()
@@ -55,9 +64,8 @@ ZonasWidget *CocinaPage::crearZona(int z, const QSize &tamano)
 {
     auto *zona = new ZonasWidget(m_controller, z, tamano);
     const qint64 impresora = m_controller->impresoras().value(z);
-    QScrollBar *barra = zona->verticalScrollBar();
-    barra->setValue(m_desplazamientos.value(impresora));
-    connect(barra, &QScrollBar::valueChanged, this, [this, impresora](int v) { m_desplazamientos.insert(impresora, v); });
+    zona->restaurarDesplazamiento(m_desplazamientos.value(impresora));
+    connect(zona, &ZonasWidget::desplazada, this, [this, impresora](int v) { m_desplazamientos.insert(impresora, v); });
     registrarElemento(CocinaReglas::idZona(z), [zona = QPointer<ZonasWidget>(zona)] {
         if (zona)
             zona->sincronizar();
@@ -70,13 +78,13 @@ QWidget *CocinaPage::filaDeControles()
     const int lado = m_controller->vertical() ? 23 : 50;
     const int hueco = m_controller->vertical() ? 10 : 50;
     QWidget *fila = filaDeControles(lado, hueco);
-    const int natural = fila->sizeHint().width();
-    m_filaReducida = width() > 0 && natural > width();
-    if (m_filaReducida) {
-        // A row wider than the window would widen the window past its screen.
+    m_filaReducida = false;
+    // Too wide for the window, the controls shrink together until they fit (or reach the
+    // smallest size a finger can still hit).
+    for (double escala = 0.9; width() > 0 && fila->sizeHint().width() > width() && lado * escala >= 16; escala -= 0.1) {
         delete fila;
-        const double escala = double(width()) / natural;
-        fila = filaDeControles(std::max(16, int(lado * escala)), std::max(4, int(hueco * escala)));
+        fila = filaDeControles(int(lado * escala), std::max(4, int(hueco * escala)));
+        m_filaReducida = true;
     }
     m_fila = fila;
     return fila;
@@ -87,6 +95,8 @@ QWidget *CocinaPage::filaDeControles(int lado, int hueco)
     const bool vertical = m_controller->vertical();
     auto *fila = new QWidget;
     fila->setObjectName(QStringLiteral("controlesCocina"));
+    // Its width never becomes the window's minimum: the window decides, the row shrinks.
+    fila->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(fila);
     layout->setContentsMargins(8, 0, 8, 4);
     layout->setSpacing(0);
@@ -136,6 +146,8 @@ QWidget *CocinaPage::filaDeControles(int lado, int hueco)
     auto *filtro = boton(Iconos::kFiltro, QStringLiteral("Solo pendientes"));
     filtro->setGlifo(Iconos::kFiltro, c->soloPendiente());
     connect(filtro, &QAbstractButton::clicked, c, [c] { c->changePendiente(); });
+    connect(c, &CocinaController::soloPendienteCambiado, filtro,
+            [filtro](bool solo) { filtro->setGlifo(Iconos::kFiltro, solo); });
     const struct
     {
         char16_t glifo;

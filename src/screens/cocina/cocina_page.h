@@ -6,7 +6,6 @@
 #include <QPointer>
 
 class CocinaController;
-class PantallaCompleta;
 class QWidget;
 class ZonasWidget;
 
@@ -34,9 +33,9 @@ private:
     ZonasWidget *crearZona(int zona, const QSize &tamano);
 
     CocinaController *m_controller = nullptr;
-    PantallaCompleta *m_pantallaCompleta = nullptr;
     QPointer<QWidget> m_fila;
     bool m_filaReducida = false;
+    bool m_filaPendiente = false;
     // Where the cook left each printer's zone scrolled, across whole redraws.
     QHash<qint64, int> m_desplazamientos;
 };

@@ -51,24 +51,20 @@ ClaveComanda clave(const DRowComanda &comanda)
 
 namespace {
 
-// Ages as the card shows them: none, less than a minute, or whole minutes.
-qint64 edadMostrada(qint64 segundos)
+// Everything of a line that its card shows or a mark sends, but its age.
+auto camposDeLinea(const DRowComandaList &l)
 {
-    return segundos < 1 ? -1 : segundos / 60;
+    return std::tie(l.idDocHotel, l.idUdsDestino, l.idArticulo, l.idArticuloCompuesto, l.tipoOrigen, l.nombre,
+                    l.nombreCompuesto, l.udsTotal, l.udsPreparadas, l.udsEnPreparacion, l.udsPlato1, l.udsPlato2,
+                    l.udsPlato3, l.udsPlato4, l.peso, l.esCompuesto, l.numeroCompuesto, l.numeroMenu, l.mesa,
+                    l.lSinComponentes);
 }
 
-// Everything of a line that its card shows or a mark sends; not the waiter-side age.
-bool mismaLinea(const DRowComandaList &a, const DRowComandaList &b)
+// Everything of an order's header that its card shows; not the bell's flag.
+auto camposDeCabecera(const DRowComanda &c)
 {
-    return edadMostrada(a.segundosModificacionCocina) == edadMostrada(b.segundosModificacionCocina)
-           && std::tie(a.idDocHotel, a.idUdsDestino, a.idArticulo, a.idArticuloCompuesto, a.tipoOrigen, a.nombre,
-                       a.nombreCompuesto, a.udsTotal, a.udsPreparadas, a.udsEnPreparacion, a.udsPlato1, a.udsPlato2,
-                       a.udsPlato3, a.udsPlato4, a.peso, a.esCompuesto, a.numeroCompuesto, a.numeroMenu, a.mesa,
-                       a.lSinComponentes)
-                  == std::tie(b.idDocHotel, b.idUdsDestino, b.idArticulo, b.idArticuloCompuesto, b.tipoOrigen, b.nombre,
-                              b.nombreCompuesto, b.udsTotal, b.udsPreparadas, b.udsEnPreparacion, b.udsPlato1,
-                              b.udsPlato2, b.udsPlato3, b.udsPlato4, b.peso, b.esCompuesto, b.numeroCompuesto,
-                              b.numeroMenu, b.mesa, b.lSinComponentes);
+    return std::tie(c.idDoc, c.plato, c.impresora, c.estadoMesa, c.hora, c.areaventa, c.mesa, c.ocupantes,
+                    c.columnaPreparacion, c.columnaPlatos);
 }
 
 } // namespace
@@ -76,15 +72,13 @@ bool mismaLinea(const DRowComandaList &a, const DRowComandaList &b)
 // Field by field, not by copies: every poll compares every line shown.
 bool mismaVista(const DRowComanda &a, const DRowComanda &b)
 {
-    // The bell's flag is not on the card.
-    if (std::tie(a.idDoc, a.plato, a.impresora, a.estadoMesa, a.hora, a.areaventa, a.mesa, a.ocupantes,
-                 a.columnaPreparacion, a.columnaPlatos)
-            != std::tie(b.idDoc, b.plato, b.impresora, b.estadoMesa, b.hora, b.areaventa, b.mesa, b.ocupantes,
-                        b.columnaPreparacion, b.columnaPlatos)
-        || a.lstPlatos.size() != b.lstPlatos.size())
+    if (camposDeCabecera(a) != camposDeCabecera(b) || a.lstPlatos.size() != b.lstPlatos.size())
         return false;
     for (qsizetype i = 0; i < a.lstPlatos.size(); ++i) {
-        if (!mismaLinea(a.lstPlatos.at(i), b.lstPlatos.at(i)))
+        const DRowComandaList &x = a.lstPlatos.at(i);
+        const DRowComandaList &y = b.lstPlatos.at(i);
+        if (minutosDeEdad(x.segundosModificacionCocina) != minutosDeEdad(y.segundosModificacionCocina)
+            || camposDeLinea(x) != camposDeLinea(y))
             return false;
     }
     return true;
@@ -207,11 +201,16 @@ QColor colorPlato(int curso)
     return QColor::fromRgba(colores[std::clamp(curso, 1, 4) - 1]);
 }
 
+qint64 minutosDeEdad(qint64 segundos)
+{
+    return segundos < 1 ? -1 : segundos / 60;
+}
+
 QString textoEdadCocina(qint64 segundos)
 {
-    if (segundos < 1)
+    const qint64 minutos = minutosDeEdad(segundos);
+    if (minutos < 0)
         return {};
-    const qint64 minutos = segundos / 60;
     return minutos == 0 ? QStringLiteral(" / Menos de un minuto")
                         : QStringLiteral(" / %1 minutos").arg(minutos);
 }

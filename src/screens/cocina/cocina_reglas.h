@@ -65,6 +65,8 @@ QColor colorZona(int zona);
 QColor colorCabecera(const DRowComanda &comanda, int zona);
 QColor colorEdad(qint64 minutos);
 QColor colorPlato(int curso);
+// The whole minutes a kitchen card shows of an age; -1 when it shows none.
+qint64 minutosDeEdad(qint64 segundos);
 // The kitchen's age of a line: " / 5 minutos", " / Menos de un minuto", or nothing.
 QString textoEdadCocina(qint64 segundos);
 

@@ -14,7 +14,7 @@ TarjetaZona::TarjetaZona(CocinaController *controller, int zona, QWidget *parent
 void TarjetaZona::reconstruir(const DRowComanda &c)
 {
     mostrar(c, columnasPara(c));
-    setObjectName(QStringLiteral("tarjeta_%1_%2_%3").arg(m_zona).arg(c.idDoc).arg(c.plato));
+    setObjectName(QStringLiteral("tarjeta_%1_%2_%3_%4").arg(m_zona).arg(c.idDoc).arg(c.plato).arg(c.columnaPreparacion ? 3 : 2));
     setAccessibleName(c.mesa.isEmpty() ? QStringLiteral("Plato %1").arg(c.plato) : QStringLiteral("Mesa %1").arg(c.mesa));
 }
 

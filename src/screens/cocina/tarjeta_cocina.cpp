@@ -9,6 +9,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <utility>
 
 TarjetaCocina::TarjetaCocina(QWidget *parent) : QWidget(parent)
 {
@@ -22,7 +23,7 @@ TarjetaCocina::TarjetaCocina(QWidget *parent) : QWidget(parent)
         const QPoint celda = m_celdaPulsada;
         m_celdaPulsada = {-1, -1};
         if (celda.x() >= 0)
-            pulsada(celda.y(), celda.x(), true);
+            pulsarCelda(celda.y(), celda.x(), true);
     });
 }
 
@@ -30,7 +31,8 @@ TarjetaCocina::~TarjetaCocina() = default;
 
 void TarjetaCocina::mostrar(DRowComanda comanda, QList<Columna> columnas)
 {
-    m_comanda = std::move(comanda);
+    const DRowComanda anterior = std::exchange(m_comanda, std::move(comanda));
+    seguirPulsacion(anterior);
     ++m_version;
     m_columnas = std::move(columnas);
     m_textos.clear();
@@ -40,6 +42,21 @@ void TarjetaCocina::mostrar(DRowComanda comanda, QList<Columna> columnas)
     m_anchoMaquetado = -1;
     updateGeometry();
     update();
+}
+
+void TarjetaCocina::seguirPulsacion(const DRowComanda &anterior)
+{
+    if (m_celdaPulsada.x() < 0)
+        return;
+    const QString linea = anterior.lstPlatos.value(m_celdaPulsada.y()).idUdsDestino;
+    const auto nueva = std::find_if(m_comanda.lstPlatos.cbegin(), m_comanda.lstPlatos.cend(),
+                                    [&linea](const DRowComandaList &l) { return l.idUdsDestino == linea; });
+    if (linea.isEmpty() || nueva == m_comanda.lstPlatos.cend()) {
+        m_celdaPulsada = {-1, -1};
+        m_pulsacionLarga.stop();
+        return;
+    }
+    m_celdaPulsada.setY(int(nueva - m_comanda.lstPlatos.cbegin()));
 }
 
 int TarjetaCocina::anchoColumna(int columna, int ancho) const
@@ -250,7 +267,7 @@ void TarjetaCocina::mouseReleaseEvent(QMouseEvent *event)
     m_celdaPulsada = {-1, -1};
     if (celda.x() >= 0 && m_pulsacionLarga.isActive()) {
         m_pulsacionLarga.stop();
-        pulsada(celda.y(), celda.x(), false);
+        pulsarCelda(celda.y(), celda.x(), false);
         return;
     }
     QWidget::mouseReleaseEvent(event);

@@ -80,6 +80,8 @@ private:
     void maquetar(int ancho) const;
     int anchoColumna(int columna, int ancho) const;
     QPoint celdaEn(const QPoint &punto) const;
+    // A press in progress follows its line when the order is shown anew, or ends.
+    void seguirPulsacion(const DRowComanda &anterior);
 
     DRowComanda m_comanda;
     int m_version = 0;

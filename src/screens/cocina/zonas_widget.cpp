@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <map>
+#include <utility>
 
 ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QSize &tamano, QWidget *parent)
     : QScrollArea(parent), m_controller(controller), m_zona(zona)
@@ -39,6 +40,24 @@ ZonasWidget::ZonasWidget(CocinaController *controller, int zona, const QSize &ta
     // After setWidget, which turns it on: the page's background shows through.
     m_contenido->setAutoFillBackground(false);
     m_contenido->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        if (m_desplazamientoPendiente < 0)
+            emit desplazada(valor);
+    });
+}
+
+void ZonasWidget::restaurarDesplazamiento(int desplazamiento)
+{
+    m_desplazamientoPendiente = std::max(0, desplazamiento);
+    // Already laid out at its real size: at once.
+    if (isVisible() && !testAttribute(Qt::WA_PendingResizeEvent))
+        aplicarDesplazamiento();
+}
+
+void ZonasWidget::aplicarDesplazamiento()
+{
+    if (m_desplazamientoPendiente >= 0)
+        verticalScrollBar()->setValue(std::exchange(m_desplazamientoPendiente, -1));
 }
 
 TarjetaZona *ZonasWidget::crearTarjeta(const DRowComanda &comanda)
@@ -85,14 +104,24 @@ void ZonasWidget::sincronizar()
 
 void ZonasWidget::ajustarContenido(int ancho)
 {
-    if (ancho > 0)
-        m_contenido->resize(ancho, m_rejilla->heightForWidth(ancho));
+    if (ancho <= 0)
+        return;
+    m_contenido->resize(ancho, m_rejilla->heightForWidth(ancho));
 }
 
 void ZonasWidget::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     ajustarContenido(viewport()->width());
+    if (isVisible())
+        aplicarDesplazamiento();
+}
+
+void ZonasWidget::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    // Sized before it was shown; shown, its scroll range is the real one.
+    aplicarDesplazamiento();
 }
 
 bool ZonasWidget::eventFilter(QObject *watched, QEvent *event)

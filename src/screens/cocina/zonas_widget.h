@@ -21,23 +21,33 @@ public:
     // Brings the cards in line with the controller's zone: cards of orders still there
     // are kept, and redrawn only when what they show changed.
     void sincronizar();
+    // Scrolled there once laid out at its real size; until then its offsets are not told.
+    void restaurarDesplazamiento(int desplazamiento);
     const QList<TarjetaZona *> &tarjetas() const { return m_tarjetas; }
 
+signals:
+    // The cook scrolled (or a change moved the end): where the zone now is.
+    void desplazada(int desplazamiento);
+
+public:
     // Cards no narrower than this: fewer columns in a narrow window, so that dish
     // names wrap between words.
     static constexpr int kAnchoMinimoTarjeta = 300;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TarjetaZona *crearTarjeta(const DRowComanda &comanda);
+    void aplicarDesplazamiento();
     // The grid takes the viewport's width and the height its cards need at it.
     void ajustarContenido(int ancho);
 
-    CocinaController *m_controller;
-    int m_zona;
+    CocinaController *const m_controller;
+    const int m_zona;
+    int m_desplazamientoPendiente = -1;
     QWidget *m_contenido = nullptr;
     RejillaMasonry *m_rejilla = nullptr;
     QList<TarjetaZona *> m_tarjetas;
