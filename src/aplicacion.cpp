@@ -1,5 +1,6 @@
 #include "aplicacion.h"
 
+#include "areasventa_page.h"
 #include "campana_qt.h"
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
@@ -48,6 +49,7 @@ Aplicacion::Aplicacion(QObject *parent)
 void Aplicacion::registrarRutas(PilaPaginas *pila)
 {
     pila->registrarRuta(QLatin1String(Rutas::kConfig), [](const QVariantList &) { return new ConfigPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kAreasVenta), [](const QVariantList &) { return new AreasVentaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
 }

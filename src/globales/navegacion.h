@@ -16,6 +16,8 @@ public:
     virtual QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) = 0;
     // The top page gives way to another; resolves with the new page's result.
     virtual QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) = 0;
+    // This device has the page: pages still to come are not offered as if they worked.
+    virtual bool existe(const QString &ruta) const = 0;
 };
 
 class Navegacion final : public Instalable<INavegacion>
@@ -25,6 +27,7 @@ public:
 
     static QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos = {});
     static QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos = {});
+    static bool existe(const QString &ruta) { return actual() && actual()->existe(ruta); }
 };
 
 // Route names of the pages.
@@ -33,4 +36,5 @@ inline constexpr auto kAreasVenta = "areasventa";
 inline constexpr auto kCocina = "cocina";
 inline constexpr auto kCocinaCamarero = "cocina_camarero";
 inline constexpr auto kConfig = "config";
+inline constexpr auto kMesas = "mesas";
 } // namespace Rutas

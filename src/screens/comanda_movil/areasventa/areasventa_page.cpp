@@ -1,0 +1,137 @@
+#include "areasventa_page.h"
+
+#include "app_controler.h"
+#include "areasventa_controller.h"
+#include "barra_app.h"
+#include "decoracion.h"
+#include "tarjeta_area.h"
+#include "text_extendido.h"
+#include "utils.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QProgressBar *ocupado(const QString &nombre, QWidget *parent)
+{
+    auto *progreso = new QProgressBar(parent);
+    progreso->setObjectName(nombre);
+    progreso->setRange(0, 0);
+    progreso->setTextVisible(false);
+    progreso->setFixedWidth(120);
+    return progreso;
+}
+
+} // namespace
+
+AreasVentaPage::AreasVentaPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("AreasVentaPage"));
+    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    m_controller = new AreasVentaController(this);
+    setControlador(m_controller);
+}
+
+QWidget *AreasVentaPage::construirCuerpo()
+{
+    m_tarjetas.clear();
+    return m_controller->cargando() ? construirCarga() : construirLista();
+}
+
+QWidget *AreasVentaPage::construirCarga()
+{
+    auto *espera = new QWidget;
+    auto *layout = new QVBoxLayout(espera);
+    layout->addStretch(1);
+    layout->addWidget(ocupado(QStringLiteral("cargando"), espera), 0, Qt::AlignHCenter);
+    layout->addSpacing(20);
+    // Seconds since the start-up began, up to a minute: a slow service is not a frozen screen.
+    auto *segundos = new QLabel(QStringLiteral("0"), espera);
+    segundos->setObjectName(QStringLiteral("segundos"));
+    QFont f = segundos->font();
+    f.setPixelSize(36);
+    segundos->setFont(f);
+    layout->addWidget(segundos, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    auto *reloj = new QTimer(segundos);
+    reloj->setInterval(1000);
+    connect(reloj, &QTimer::timeout, segundos, [segundos, reloj] {
+        const int n = segundos->text().toInt() + 1;
+        segundos->setNum(n);
+        if (n >= 60)
+            reloj->stop();
+    });
+    reloj->start();
+    return espera;
+}
+
+QWidget *AreasVentaPage::construirLista()
+{
+    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
+    auto *layoutFondo = new QVBoxLayout(fondo);
+    layoutFondo->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(fondo);
+    scroll->setObjectName(QStringLiteral("areasScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    layoutFondo->addWidget(scroll);
+
+    auto *columna = new QWidget;
+    auto *layout = new QVBoxLayout(columna);
+    layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    layout->setContentsMargins(8, 16, 8, 16);
+    layout->setSpacing(10);
+    auto *titulo = new TextEx(QStringLiteral("Areas de Venta"), QStringLiteral("30, B"), QColor::fromRgba(0xFF2196F3),
+                              std::nullopt, columna);
+    titulo->setObjectName(QStringLiteral("tituloAreas"));
+    layout->addWidget(titulo, 0, Qt::AlignHCenter);
+    AreasVentaController *c = m_controller;
+    for (const DRowAreaVenta &area : std::as_const(GBL::lstAV)) {
+        auto *tarjeta = new TarjetaArea(area, columna);
+        connect(tarjeta, &QAbstractButton::clicked, c, [c, area] { c->pageMesas(area); });
+        layout->addWidget(tarjeta, 0, Qt::AlignHCenter);
+        m_tarjetas.append(tarjeta);
+    }
+    auto *usuario = new TextEx(GBL::nombreUsuario, QStringLiteral("16, B"), QColor::fromRgba(0xFF9C27B0), std::nullopt,
+                               columna);
+    usuario->setObjectName(QStringLiteral("usuario"));
+    layout->addWidget(usuario, 0, Qt::AlignHCenter);
+    auto *leer = new QPushButton(QStringLiteral("Leer configuraciones"), columna);
+    leer->setObjectName(QStringLiteral("leerConfiguraciones"));
+    leer->setMinimumHeight(44);
+    // Red 300, as the warning it is: it makes the service read its set-up again.
+    leer->setStyleSheet(QStringLiteral("QPushButton { background: #E57373; color: white; border: none;"
+                                       " border-radius: 6px; padding: 8px 18px; font-weight: bold; }"));
+    connect(leer, &QPushButton::clicked, c, [c] { c->leerConfiguraciones(); });
+    layout->addWidget(leer, 0, Qt::AlignHCenter);
+    if (m_controller->procesando())
+        layout->addWidget(ocupado(QStringLiteral("procesando"), columna), 0, Qt::AlignHCenter);
+    scroll->setWidget(columna);
+    columna->setAutoFillBackground(false);
+    // Every touch is ignored while an area opens or its tables are shown.
+    columna->setAttribute(Qt::WA_TransparentForMouseEvents, m_controller->procesando());
+    ajustarTarjetas();
+    return fondo;
+}
+
+void AreasVentaPage::resizeEvent(QResizeEvent *event)
+{
+    Pagina::resizeEvent(event);
+    ajustarTarjetas();
+}
+
+void AreasVentaPage::ajustarTarjetas()
+{
+    const int ancho = std::max(TarjetaArea::kAnchoMinimo, width() * 95 / 100);
+    for (const auto &t : std::as_const(m_tarjetas)) {
+        if (t)
+            t->setFixedWidth(ancho);
+    }
+}
