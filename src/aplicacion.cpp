@@ -8,6 +8,7 @@
 #include "cuenta_atras.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
+#include "mesas_page.h"
 #include "my_custom_scroll_behavior.h"
 #include "pila_paginas.h"
 #include "tarjeta_accesible.h"
@@ -50,6 +51,7 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
 {
     pila->registrarRuta(QLatin1String(Rutas::kConfig), [](const QVariantList &) { return new ConfigPage; });
     pila->registrarRuta(QLatin1String(Rutas::kAreasVenta), [](const QVariantList &) { return new AreasVentaPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
 }

@@ -37,4 +37,6 @@ inline constexpr auto kCocina = "cocina";
 inline constexpr auto kCocinaCamarero = "cocina_camarero";
 inline constexpr auto kConfig = "config";
 inline constexpr auto kMesas = "mesas";
+inline constexpr auto kCarta = "carta";
+inline constexpr auto kRecuperarDoc = "recuperar_documento";
 } // namespace Rutas

@@ -21,5 +21,10 @@ inline constexpr char16_t kFiltro = 0xEF4F;
 inline constexpr char16_t kUno = 0xE400;
 inline constexpr char16_t kDos = 0xE401;
 inline constexpr char16_t kTres = 0xE3FB;
+inline constexpr char16_t kPestana = 0xE8D8;
+inline constexpr char16_t kMenu = 0xE5D2;
+inline constexpr char16_t kCopiar = 0xE14D;
+inline constexpr char16_t kComida = 0xE57A;
+inline constexpr char16_t kSalir = 0xE879;
 
 } // namespace Iconos

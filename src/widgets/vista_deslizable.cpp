@@ -1,5 +1,6 @@
 #include "vista_deslizable.h"
 
+#include "controlador_paginas.h"
 #include "my_custom_scroll_behavior.h"
 
 #include <QScrollBar>
@@ -109,4 +110,17 @@ void VistaDeslizable::alPararse()
         m_actual = indice;
         emit paginaCambiada(indice);
     }
+}
+
+VistaDeslizable *vistaDePaginas(ControladorPaginas *paginas, const QList<VistaDeslizable::Fabrica> &fabricas)
+{
+    auto *vista = new VistaDeslizable;
+    for (const auto &fabrica : fabricas)
+        vista->agregarPagina(fabrica);
+    // A rebuild that gives fewer pages leaves the view on its last one.
+    vista->irA(paginas->pagina());
+    paginas->setPaginaMostrada(vista->paginaActual());
+    QObject::connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
+    QObject::connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);
+    return vista;
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class ControladorPaginas;
+
 // Pages side by side, one at a time, swiped with a finger or the mouse; snaps to
 // a page and can be set from code.
 class VistaDeslizable final : public QScrollArea
@@ -47,3 +49,6 @@ private:
     QList<Pagina> m_paginas;
     int m_actual = 0;
 };
+
+// A swiped view of these pages, on the controller's page, telling it the page swiped to.
+VistaDeslizable *vistaDePaginas(ControladorPaginas *paginas, const QList<VistaDeslizable::Fabrica> &fabricas);

@@ -1,6 +1,5 @@
 #include "cuerpo_cocina.h"
 
-#include "controlador_paginas.h"
 #include "decoracion.h"
 #include "text_extendido.h"
 #include "utils.h"
@@ -27,17 +26,4 @@ QWidget *cuerpoCocina(bool cargando, bool sinDatos, const std::function<QWidget 
         layout->addWidget(paginas());
     }
     return fondo;
-}
-
-VistaDeslizable *vistaDePaginas(ControladorPaginas *paginas, const QList<VistaDeslizable::Fabrica> &fabricas)
-{
-    auto *vista = new VistaDeslizable;
-    for (const auto &fabrica : fabricas)
-        vista->agregarPagina(fabrica);
-    // A fetch that gives fewer pages leaves the view on its last one.
-    vista->irA(paginas->pagina());
-    paginas->setPaginaMostrada(vista->paginaActual());
-    QObject::connect(paginas, &ControladorPaginas::paginaPedida, vista, [vista](int p) { vista->irA(p); });
-    QObject::connect(vista, &VistaDeslizable::paginaCambiada, paginas, &ControladorPaginas::setPaginaMostrada);
-    return vista;
 }

@@ -1,0 +1,138 @@
+#include "mesas_controller.h"
+
+#include "app_controler.h"
+#include "controlador_paginas.h"
+#include "controlador_texto.h"
+#include "dialogos.h"
+#include "navegacion.h"
+
+#include <QPointer>
+
+MesasController::MesasController(QObject *parent)
+    : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_textFieldController(new ControladorTexto(this))
+{
+}
+
+void MesasController::onInit()
+{
+    refreshMesas();
+}
+
+void MesasController::onClose()
+{
+    m_cerrado = true;
+    GBL::lstCarta.clear();
+    GBL::lstMesas.clear();
+    GBL::lstDocActual.clear();
+    GBL::lstDocs.clear();
+}
+
+QCoro::Task<bool> MesasController::onVolver()
+{
+    co_return !m_cargando;
+}
+
+QCoro::Task<> MesasController::refreshMesas()
+{
+    QPointer<MesasController> self(this);
+    m_cargando = true;
+    m_procesando = true;
+    update();
+    co_await GBL::oCn->getMesasAndDocs();
+    if (!self || m_cerrado)
+        co_return;
+    m_cargando = false;
+    m_procesando = false;
+    // A failed read leaves no tables either: back to the areas.
+    if (GBL::lstMesas.isEmpty()) {
+        cerrarPagina();
+        co_return;
+    }
+    update();
+}
+
+QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
+{
+    qint64 comensales = 0;
+    if (m_procesando)
+        co_return;
+    QPointer<MesasController> self(this);
+    // Before anything is opened on the service: no document is left held for a page this
+    // device does not have.
+    if (!Navegacion::existe(QLatin1String(Rutas::kCarta))) {
+        co_await Dialogos::okMessage(QString(), QStringLiteral("La toma de comandas aún no está disponible en este"
+                                                                " dispositivo"));
+        co_return;
+    }
+    if (rowMesa.idDocHotel == 0 && GBL::rowAV.gestionComensales == 1) {
+        const bool aceptado = co_await Dialogos::dialogUsrOrComensales(m_textFieldController);
+        if (!self || m_cerrado || !aceptado)
+            co_return;
+        if (!m_textFieldController->text.isEmpty())
+            comensales = m_textFieldController->text.toLongLong();
+        m_textFieldController->text.clear();
+    }
+    m_procesando = true;
+    update();
+    GBL::lstDocActualCopia.clear();
+    const bool ocupada = rowMesa.estadoMesa > 0;
+    const bool ok = co_await GBL::oCn->openMesaAndDoc(rowMesa.idMesa, comensales);
+    if (!self || m_cerrado)
+        co_return;
+    if (ok) {
+        rowMesa.comensales = comensales;
+        GBL::rowMesaActual = rowMesa;
+        if (ocupada)
+            GBL::lstDocActualCopia = GBL::lstDocActual;
+        alVolverDeCarta();
+    }
+    m_procesando = false;
+    update();
+}
+
+QCoro::Task<> MesasController::alVolverDeCarta()
+{
+    QPointer<MesasController> self(this);
+    const QVariant resultado = co_await Navegacion::push(QLatin1String(Rutas::kCarta));
+    if (!self || m_cerrado)
+        co_return;
+    m_cargando = true;
+    update();
+    GBL::lstDocActualCopia.clear();
+    GBL::lstDocActual.clear();
+    GBL::lstCompuestos.clear();
+    if (resultado.toString() != QLatin1String(kBorrarMesa)) {
+        co_await GBL::oCn->closeDoc();
+        if (!self || m_cerrado)
+            co_return;
+    }
+    co_await refreshMesas();
+}
+
+void MesasController::cambiarTab()
+{
+    m_tabController->irA(m_tabController->pagina() == 0 ? 1 : 0);
+}
+
+QCoro::Task<> MesasController::abrirEncima(const char *ruta, const QString &nombre)
+{
+    QPointer<MesasController> self(this);
+    if (!Navegacion::existe(QLatin1String(ruta))) {
+        co_await Dialogos::okMessage(QString(), nombre + QStringLiteral(" aún no está disponible en este dispositivo"));
+        co_return;
+    }
+    co_await Navegacion::push(QLatin1String(ruta));
+    if (!self || m_cerrado)
+        co_return;
+    co_await refreshMesas();
+}
+
+QCoro::Task<> MesasController::verCocina()
+{
+    co_await abrirEncima(Rutas::kCocinaCamarero, QStringLiteral("La vista de cocina"));
+}
+
+QCoro::Task<> MesasController::recuperarDocumento()
+{
+    co_await abrirEncima(Rutas::kRecuperarDoc, QStringLiteral("La recuperación de documentos"));
+}

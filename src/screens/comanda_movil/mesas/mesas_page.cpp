@@ -1,0 +1,152 @@
+#include "mesas_page.h"
+
+#include "app_controler.h"
+#include "barra_app.h"
+#include "boton_icono.h"
+#include "decoracion.h"
+#include "hoja_inferior.h"
+#include "iconos.h"
+#include "mesas_controller.h"
+#include "numero_texto.h"
+#include "rejilla_mesas.h"
+#include "tarjeta_mesa.h"
+#include "text_extendido.h"
+#include "utils.h"
+#include "vista_deslizable.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QScrollArea *desplazable(QWidget *contenido, const QSize &tamano)
+{
+    auto *area = new QScrollArea;
+    area->resize(tamano);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(contenido);
+    contenido->setAutoFillBackground(false);
+    return area;
+}
+
+} // namespace
+
+MesasPage::MesasPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("MesasPage"));
+    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    m_controller = new MesasController(this);
+    setControlador(m_controller);
+    getAppBarRow();
+}
+
+void MesasPage::getAppBarRow()
+{
+    barra()->setTitulo(GBL::rowAV.nombre);
+    QHBoxLayout *acciones = barra()->acciones();
+    acciones->setSpacing(30);
+    m_refrescar = new BotonIcono(Iconos::kRefrescar, 40, QStringLiteral("Refrescar"), barra());
+    connect(m_refrescar, &QAbstractButton::clicked, m_controller, [c = m_controller] { c->refreshMesas(); });
+    m_refrescando = new QProgressBar(barra());
+    m_refrescando->setObjectName(QStringLiteral("refrescando"));
+    m_refrescando->setRange(0, 0);
+    m_refrescando->setTextVisible(false);
+    m_refrescando->setFixedSize(48, 16);
+    auto *pestana = new BotonIcono(Iconos::kPestana, 40, QStringLiteral("Mesas o documentos"), barra());
+    connect(pestana, &QAbstractButton::clicked, m_controller, &MesasController::cambiarTab);
+    auto *menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
+    connect(menu, &QAbstractButton::clicked, this, &MesasPage::onClickMenuBottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_refrescar, m_refrescando, pestana, menu})
+        acciones->addWidget(w);
+}
+
+QWidget *MesasPage::construirCuerpo()
+{
+    m_refrescar->setVisible(!m_controller->procesando());
+    m_refrescando->setVisible(m_controller->procesando());
+    if (m_controller->cargando()) {
+        auto *espera = new QWidget;
+        auto *layout = new QVBoxLayout(espera);
+        layout->addStretch(1);
+        auto *texto = new TextEx(QStringLiteral("Cargando mesas ..."), QStringLiteral("18, B"),
+                                 QColor::fromRgba(0xFFF44336), std::nullopt, espera);
+        layout->addWidget(texto, 0, Qt::AlignHCenter);
+        layout->addSpacing(25);
+        auto *progreso = new QProgressBar(espera);
+        progreso->setObjectName(QStringLiteral("cargando"));
+        progreso->setRange(0, 0);
+        progreso->setTextVisible(false);
+        progreso->setFixedWidth(120);
+        layout->addWidget(progreso, 0, Qt::AlignHCenter);
+        layout->addStretch(1);
+        return espera;
+    }
+    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
+    auto *layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vistaDePaginas(m_controller->tabController(),
+                                     {[this](const QSize &t) { return mesasTab(t); },
+                                      [this](const QSize &t) { return docsTab(t); }}));
+    return fondo;
+}
+
+QWidget *MesasPage::mesasTab(const QSize &tamano)
+{
+    const qint64 columnas = GBL::rowAV.numColsMesas > 0 ? GBL::rowAV.numColsMesas : 5;
+    auto *rejilla = new RejillaMesas(int(columnas));
+    rejilla->setObjectName(QStringLiteral("rejillaMesas"));
+    MesasController *c = m_controller;
+    for (const DRowMesa &mesa : std::as_const(GBL::lstMesas)) {
+        auto *tarjeta = new TarjetaMesa(mesa);
+        connect(tarjeta, &QAbstractButton::clicked, c, [c, mesa] { c->pageCarta(mesa); });
+        rejilla->agregar(tarjeta);
+    }
+    auto *fondo = new FondoDecorado(Temas::boxDecorationBase({QColor::fromRgba(0xFFDCEDC8), QColor::fromRgba(0xFFDCEDC8)}, 0));
+    auto *layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(desplazable(rejilla, tamano));
+    fondo->resize(tamano);
+    return fondo;
+}
+
+QWidget *MesasPage::docsTab(const QSize &tamano)
+{
+    auto *columna = new QWidget;
+    columna->setObjectName(QStringLiteral("documentos"));
+    auto *layout = new QVBoxLayout(columna);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    layout->setContentsMargins(0, 8, 0, 8);
+    const int ancho = tamano.width() * 95 / 100;
+    for (const DRowDoc &doc : std::as_const(GBL::lstDocs)) {
+        auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({Qt::white, Qt::white}, 4), columna);
+        tarjeta->setFixedWidth(ancho);
+        auto *fila = new QHBoxLayout(tarjeta);
+        fila->setContentsMargins(6, 6, 10, 6);
+        auto *caja = new FondoDecorado(Temas::boxDecorationBase(TarjetaMesa::getColorCard(doc.color), 5), tarjeta);
+        caja->setFixedSize(40, 40);
+        auto *enCaja = new QVBoxLayout(caja);
+        enCaja->setContentsMargins(0, 0, 0, 0);
+        enCaja->addWidget(new TextEx(doc.mesa, QStringLiteral("20, B, C"), std::nullopt, 1, caja));
+        fila->addWidget(caja);
+        // The time without its seconds; a shorter text is shown as it came.
+        const QString fecha = doc.fecha.size() > 3 ? doc.fecha.chopped(3) : doc.fecha;
+        fila->addWidget(new TextEx(fecha, QStringLiteral("15, B"), std::nullopt, 1, tarjeta), 1);
+        fila->addWidget(new TextEx(textoNumero(doc.importe), QStringLiteral("20, B"), std::nullopt, 1, tarjeta));
+        layout->addWidget(tarjeta, 0, Qt::AlignHCenter);
+    }
+    return desplazable(columna, tamano);
+}
+
+void MesasPage::onClickMenuBottom()
+{
+    auto *hoja = new HojaInferior(this, QColor::fromRgba(0xFFFFE0B2));
+    MesasController *c = m_controller;
+    hoja->agregar(Iconos::kCopiar, QStringLiteral("Recuperar documento"), [c] { c->recuperarDocumento(); });
+    hoja->agregar(Iconos::kComida, QStringLiteral("Cocina"), [c] { c->verCocina(); });
+    hoja->agregar(Iconos::kSalir, QStringLiteral("Salir"), {});
+}

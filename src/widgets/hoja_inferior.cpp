@@ -1,0 +1,85 @@
+#include "hoja_inferior.h"
+
+#include "boton_icono.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The sheet itself: light, raised, its top corners rounded.
+class Hoja final : public QWidget
+{
+public:
+    Hoja(const QColor &fondo, QWidget *parent) : QWidget(parent), m_fondo(fondo) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath camino;
+        const QRectF r = rect();
+        camino.addRoundedRect(r, 30, 30);
+        camino.addRect(r.adjusted(0, 30, 0, 0));
+        p.fillPath(camino.simplified(), m_fondo);
+    }
+
+private:
+    QColor m_fondo;
+};
+
+} // namespace
+
+HojaInferior::HojaInferior(QWidget *pagina, const QColor &fondo) : QWidget(pagina)
+{
+    setObjectName(QStringLiteral("hojaInferior"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_hoja = new Hoja(fondo, this);
+    m_entradas = new QVBoxLayout(m_hoja);
+    m_entradas->setContentsMargins(16, 24, 16, 16);
+    m_entradas->setSpacing(4);
+    pagina->installEventFilter(this);
+    colocar();
+    show();
+    raise();
+}
+
+void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<void()> accion)
+{
+    auto *entrada = new BotonIcono(icono, 28, texto, m_hoja);
+    entrada->setTextoTras(QLatin1String("   ") + texto);
+    entrada->setMinimumHeight(48);
+    connect(entrada, &QAbstractButton::clicked, this, [this, accion = std::move(accion)] {
+        // Closed first: what the entry opens takes the sheet's place.
+        close();
+        if (accion)
+            accion();
+    });
+    m_entradas->addWidget(entrada, 0, Qt::AlignLeft);
+    colocar();
+}
+
+void HojaInferior::colocar()
+{
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    const int alto = m_hoja->sizeHint().height();
+    m_hoja->setGeometry(0, height() - alto, width(), alto);
+}
+
+bool HojaInferior::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        colocar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HojaInferior::paintEvent(QPaintEvent *)
+{
+    // The page shows through, dimmed, and takes no taps meanwhile.
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 90));
+}
