@@ -162,6 +162,8 @@ private slots:
     void caminoDeUnaLinea();
     void marcaEnDosPasos();
     void dosDispositivosNoSeMezclan();
+    void dosCamarerosEnUnaMesa_data();
+    void dosCamarerosEnUnaMesa();
     void losDatosSobrevivenAlReinicio();
     void peticionesMalas_data();
     void peticionesMalas();
@@ -346,6 +348,117 @@ void TestServicio::dosDispositivosNoSeMezclan()
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
     QCOMPARE(GBL::lstDocActual.size(), 1);
     QCOMPARE(GBL::lstDocActual.first().nombre, QStringLiteral("Croquetas de jamón"));
+}
+
+void TestServicio::dosCamarerosEnUnaMesa_data()
+{
+    QTest::addColumn<QStringList>("pasos");
+    // The table's document at the end: 0 free, else the first or second one it had.
+    QTest::addColumn<int>("documento");
+    QTest::addColumn<int>("comensales");
+    QTest::addColumn<QString>("descripcion");
+    // A opens for 2 diners and orders croquetas, B opens for 4 and orders bravas; "describe"
+    // names the table. "X ve AB": X's lines, by who ordered them; "… → motivo": refused so.
+    QTest::newRow("uno sale sin pedir, el otro pide")
+        << QStringList{"A abre", "B abre", "A describe", "A sale", "B añade", "B ve B"} << 1 << 2 << "Cumpleaños";
+    QTest::newRow("sale quien pidió, el otro sigue")
+        << QStringList{"A abre", "A añade", "B abre", "A sale", "B añade", "B ve AB"} << 1 << 2 << "";
+    QTest::newRow("sale el segundo, pide el primero")
+        << QStringList{"A abre", "B abre", "B sale", "A añade", "A ve A"} << 1 << 2 << "";
+    QTest::newRow("salen los dos sin pedir")
+        << QStringList{"A abre", "A describe", "B abre", "A sale", "B sale"} << 0 << 0 << "";
+    QTest::newRow("abrir dos veces es una sola estancia")
+        << QStringList{"A abre", "B abre", "A abre", "B sale", "A sale"} << 0 << 0 << "";
+    QTest::newRow("quien sale ya no escribe")
+        << QStringList{"A abre", "B abre", "A sale", "A añade → sin documento", "B ve -"} << 1 << 2 << "";
+    QTest::newRow("lo pedido se queda cuando salen todos")
+        << QStringList{"A abre", "A añade", "A sale", "B abre", "B ve A", "B sale"} << 1 << 2 << "";
+    QTest::newRow("vacío y sin nadie se cierra")
+        << QStringList{"A abre", "A sale", "B abre", "B añade", "B ve B"} << 2 << 4 << "";
+    QTest::newRow("anulado bajo el otro")
+        << QStringList{"A abre", "B abre", "B añade", "A anula", "A añade → sin documento", "B añade → anulado",
+                       "B ve → anulado", "B sale"}
+        << 0 << 0 << "";
+    QTest::newRow("tras anular se vuelve a abrir")
+        << QStringList{"A abre", "A añade", "B abre", "A anula", "B abre", "B ve -", "B añade", "B ve B"} << 2 << 4
+        << "";
+    // Leaving a cancelled document must not touch the table's next visit.
+    QTest::newRow("sale del anulado cuando ya hay otra visita")
+        << QStringList{"A abre", "B abre", "A anula", "A abre", "A describe", "B sale", "A ve -"} << 2 << 2
+        << "Cumpleaños";
+}
+
+void TestServicio::dosCamarerosEnUnaMesa()
+{
+    QFETCH(QStringList, pasos);
+    QFETCH(int, documento);
+    QFETCH(int, comensales);
+    QFETCH(QString, descripcion);
+    cargarSala();
+    const qint64 idMesa = GBL::lstMesas.first().idMesa;
+    const QString nombreMesa = GBL::lstMesas.first().mesa;
+    const auto estadoMesa = [idMesa] {
+        const auto m = std::find_if(GBL::lstMesas.cbegin(), GBL::lstMesas.cend(),
+                                    [idMesa](const DRowMesa &r) { return r.idMesa == idMesa; });
+        return m == GBL::lstMesas.cend() ? DRowMesa{} : *m;
+    };
+    const QMap<QString, QString> pedido{{"A", "Croquetas de jamón"}, {"B", "Patatas bravas"}};
+    const QMap<QString, QString> motivos{{"sin documento", "no tiene ningún documento abierto"},
+                                         {"anulado", "otro dispositivo lo anuló"}};
+    QList<qint64> documentos;
+    for (const QString &paso : pasos) {
+        const QString motivo = paso.section(QStringLiteral(" → "), 1);
+        const QStringList partes = paso.section(QStringLiteral(" → "), 0, 0).split(QLatin1Char(' '));
+        const QString quien = partes.at(0);
+        const QString accion = partes.at(1);
+        s->comoDispositivo(quien == "A" ? QStringLiteral("89") : QStringLiteral("90"), "dispositivo-" + quien.toLower());
+        const qsizetype vistos = s->dialogos.vistos.size();
+        if (accion == "abre")
+            esperar(GBL::oCn->openMesaAndDoc(idMesa, quien == "A" ? 2 : 4));
+        else if (accion == "añade")
+            esperar(GBL::oCn->addUpdArticulo(articulo(pedido.value(quien))->idArticulo, 1));
+        else if (accion == "sale")
+            esperar(GBL::oCn->closeDoc());
+        else if (accion == "anula")
+            esperar(GBL::oCn->anularDocumento());
+        else if (accion == "describe")
+            esperar(GBL::oCn->describirMesa(QStringLiteral("Cumpleaños")));
+        else if (accion == "ve")
+            esperar(GBL::oCn->getDocHotelActual());
+        else
+            QFAIL(qPrintable("paso desconocido: " + paso));
+        // The client shows every refusal it gets.
+        const bool rechazado = s->dialogos.vistos.size() > vistos;
+        const QString visto = rechazado ? s->dialogos.vistos.last().texto : QStringLiteral("aceptado");
+        QVERIFY2(rechazado == !motivo.isEmpty(), qPrintable(paso + ": " + visto));
+        if (rechazado) {
+            QVERIFY(motivos.contains(motivo));
+            QVERIFY2(visto.contains(motivos.value(motivo)), qPrintable(paso + ": " + visto));
+        } else if (accion == "ve") {
+            QString quienes;
+            for (const auto &l : GBL::lstDocActual)
+                quienes += pedido.key(l.nombre, QStringLiteral("?"));
+            QCOMPARE(quienes.isEmpty() ? QStringLiteral("-") : quienes, partes.value(2));
+        } else if (accion == "abre") {
+            QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+            const qint64 id = estadoMesa().idDocHotel;
+            QVERIFY(id != 0);
+            if (!documentos.contains(id))
+                documentos << id;
+        }
+    }
+
+    // What the tables page shows of it.
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    const DRowMesa mesa = estadoMesa();
+    QCOMPARE(mesa.idDocHotel, documento == 0 ? qint64(0) : documentos.value(documento - 1, -1));
+    QCOMPARE(mesa.estadoMesa, qint64(documento == 0 ? 0 : 1));
+    QCOMPARE(mesa.color, documento == 0 ? QStringLiteral("green") : QStringLiteral("red"));
+    QCOMPARE(mesa.comensales, qint64(comensales));
+    QCOMPARE(mesa.descripcion, descripcion);
+    const bool enDocumentos = std::any_of(GBL::lstDocs.cbegin(), GBL::lstDocs.cend(),
+                                          [&nombreMesa](const DRowDoc &d) { return d.mesa == nombreMesa; });
+    QCOMPARE(enDocumentos, documento != 0);
 }
 
 void TestServicio::losDatosSobrevivenAlReinicio()

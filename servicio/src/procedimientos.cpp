@@ -236,16 +236,28 @@ Json Procedimientos::cocina(const Dispositivo &d, const Parametros &p)
     throw ErrorServicio("Acción desconocida: " + accion);
 }
 
-std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
+Procedimientos::Retenido Procedimientos::retenidoPor(const Dispositivo &d)
 {
     SQLite::Statement &q = m_almacen.sentencia(
-                        "SELECT s.documento FROM sesiones s JOIN documentos doc ON doc.id = s.documento"
-                        " WHERE s.puesto = ? AND s.uuid = ? AND doc.abierto = 1");
+                        "SELECT s.documento, doc.abierto, m.nombre FROM sesiones s"
+                        " JOIN documentos doc ON doc.id = s.documento JOIN mesas m ON m.id = doc.mesa"
+                        " WHERE s.puesto = ? AND s.uuid = ?");
     q.bind(1, d.puesto);
     q.bind(2, d.uuid);
     if (!q.executeStep())
         throw ErrorServicio("Este dispositivo no tiene ningún documento abierto");
-    return q.getColumn(0).getInt64();
+    return {q.getColumn(0).getInt64(), q.getColumn(1).getInt() != 0, q.getColumn(2).getString()};
+}
+
+std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
+{
+    const Retenido r = retenidoPor(d);
+    // A device's own leave or cancel ends its hold: a closed document it still holds
+    // was closed under it by another one, and it must not go on writing blind.
+    if (!r.abierto)
+        throw ErrorServicio("El documento de la mesa «" + r.mesa
+                            + "» ya no está abierto: otro dispositivo lo anuló o lo cerró. Vuelva a abrir la mesa");
+    return r.documento;
 }
 
 void Procedimientos::comprobarLinea(std::int64_t documento, std::int64_t linea)

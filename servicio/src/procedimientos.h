@@ -91,6 +91,15 @@ private:
     Json comandas(const Dispositivo &d, const Parametros &p);
     Json marcar(const Parametros &p);
 
+    // The document a device holds: its session row points at it, open or not.
+    struct Retenido
+    {
+        std::int64_t documento = 0;
+        bool abierto = false;
+        std::string mesa;
+    };
+    Retenido retenidoPor(const Dispositivo &d);
+    // The open document a device works on; refuses clearly when it has none.
     std::int64_t documentoDe(const Dispositivo &d);
     void comprobarLinea(std::int64_t documento, std::int64_t linea);
     void olvidarDescripcion(std::int64_t documento);

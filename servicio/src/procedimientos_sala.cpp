@@ -247,20 +247,23 @@ void Procedimientos::olvidarDescripcion(std::int64_t documento)
 
 Json Procedimientos::liberar(const Dispositivo &d)
 {
-    const std::int64_t documento = documentoDe(d);
+    // Leaving ends this device's hold only; also on a document cancelled meanwhile by another one.
+    const std::int64_t documento = retenidoPor(d).documento;
     Almacen::Escritura t(m_almacen);
-    // A document left without lines frees its table.
-    SQLite::Statement &vacio = m_almacen.sentencia(
-                            "UPDATE documentos SET abierto = 0 WHERE id = ?"
-                            " AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)");
-    vacio.bind(1, documento);
-    vacio.bind(2, documento);
-    if (vacio.exec() > 0)
-        olvidarDescripcion(documento);
     SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
     sesion.bind(1, d.puesto);
     sesion.bind(2, d.uuid);
     sesion.exec();
+    // A document left without lines frees its table, once no other device still works on it.
+    SQLite::Statement &vacio = m_almacen.sentencia(
+                            "UPDATE documentos SET abierto = 0 WHERE id = ? AND abierto = 1"
+                            " AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)"
+                            " AND NOT EXISTS (SELECT 1 FROM sesiones WHERE documento = ?)");
+    vacio.bind(1, documento);
+    vacio.bind(2, documento);
+    vacio.bind(3, documento);
+    if (vacio.exec() > 0)
+        olvidarDescripcion(documento);
     t.commit();
     return "OK";
 }
@@ -277,8 +280,12 @@ Json Procedimientos::anular(const Dispositivo &d)
                              "DELETE FROM uds_cocina WHERE linea IN (SELECT id FROM lineas WHERE documento = ?)");
     cocina.bind(1, documento);
     cocina.exec();
-    SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE documento = ?");
-    sesion.bind(1, documento);
+    // Other devices on the table keep their hold on the cancelled document: their next
+    // change is refused saying so (see documentoDe), rather than going unseen into a new
+    // document of a table that was just cleared.
+    SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
+    sesion.bind(1, d.puesto);
+    sesion.bind(2, d.uuid);
     sesion.exec();
     t.commit();
     return "OK";
