@@ -92,8 +92,13 @@ void TestMesas::init()
 
 void TestMesas::cleanup()
 {
-    while (m_ventana->pila()->profundidad() > 1)
+    // The tables page refuses back while it loads: give it the time to finish.
+    for (int intento = 0; intento < 200 && m_ventana->pila()->profundidad() > 1; ++intento) {
+        const auto antes = m_ventana->pila()->profundidad();
         QCoro::waitFor(m_ventana->pila()->volver());
+        if (m_ventana->pila()->profundidad() == antes)
+            QTest::qWait(50);
+    }
     QCoreApplication::processEvents();
     Navegacion::desinstalar(m_ventana->pila());
     m_ventana.reset();
@@ -307,6 +312,7 @@ void TestMesas::menuDeAbajo()
     QTest::mouseClick(entrada(QStringLiteral("Recuperar documento")), Qt::LeftButton);
     QTRY_COMPARE(s->dialogos.vistos.size(), 1);
     QVERIFY(s->dialogos.vistos.first().texto.contains(QStringLiteral("aún no está disponible")));
+    QTRY_VERIFY(!pagina->controller()->cargando());
 }
 
 void TestMesas::cincoColumnasSinAjuste()

@@ -29,6 +29,9 @@ BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
     f.setPixelSize(20);
     f.setBold(true);
     m_titulo->setFont(f);
+    // A long title is cut, never a reason for the window to grow past a phone's screen.
+    m_titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_titulo->setMinimumWidth(0);
     layout->addWidget(m_titulo, 1);
 
     m_acciones = new QHBoxLayout;

@@ -21,10 +21,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath camino;
+        // The rounded box and the square foot overlap: both filled, not their difference.
+        camino.setFillRule(Qt::WindingFill);
         const QRectF r = rect();
         camino.addRoundedRect(r, 30, 30);
         camino.addRect(r.adjusted(0, 30, 0, 0));
-        p.fillPath(camino.simplified(), m_fondo);
+        p.fillPath(camino, m_fondo);
     }
 
 private:
@@ -59,6 +61,8 @@ void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<v
             accion();
     });
     m_entradas->addWidget(entrada, 0, Qt::AlignLeft);
+    // Added after the sheet was shown: shown by hand.
+    entrada->show();
     colocar();
 }
 
@@ -67,6 +71,8 @@ void HojaInferior::colocar()
     if (!parentWidget())
         return;
     setGeometry(parentWidget()->rect());
+    // Entries shown a moment ago are not in the layout's cached size yet.
+    m_entradas->invalidate();
     const int alto = m_hoja->sizeHint().height();
     m_hoja->setGeometry(0, height() - alto, width(), alto);
 }

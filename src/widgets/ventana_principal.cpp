@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
 
 VentanaPrincipal::VentanaPrincipal(QWidget *parent) : QMainWindow(parent)
@@ -12,7 +13,9 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Gestión de comandas"));
     m_pila = new PilaPaginas(this);
     setCentralWidget(m_pila);
-    resize(480, 800);
+    // A phone's screen may be smaller than the usual window: never larger than the screen.
+    const QSize habitual(480, 800);
+    resize(screen() ? habitual.boundedTo(screen()->availableSize()) : habitual);
 
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);

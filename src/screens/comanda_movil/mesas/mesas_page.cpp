@@ -65,6 +65,13 @@ void MesasPage::getAppBarRow()
         acciones->addWidget(w);
 }
 
+void MesasPage::resizeEvent(QResizeEvent *event)
+{
+    Pagina::resizeEvent(event);
+    // On a phone the area's name needs the room more than the gaps between the icons.
+    barra()->acciones()->setSpacing(width() < 480 ? 6 : 30);
+}
+
 QWidget *MesasPage::construirCuerpo()
 {
     m_refrescar->setVisible(!m_controller->procesando());

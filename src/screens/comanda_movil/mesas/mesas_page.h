@@ -20,6 +20,7 @@ public:
 
 protected:
     QWidget *construirCuerpo() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void getAppBarRow();
