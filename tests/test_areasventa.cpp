@@ -66,7 +66,6 @@ private:
     void conPaginaDeMesas();
     void configurar(const char *clave, const char *valor);
     QList<TarjetaArea *> tarjetas(AreasVentaPage *pagina) const;
-    QStringList consultas(const char *trozo);
 
     std::unique_ptr<ServicioPrueba> s;
     std::unique_ptr<VentanaPrincipal> m_ventana;
@@ -135,17 +134,6 @@ QList<TarjetaArea *> TestAreasVenta::tarjetas(AreasVentaPage *pagina) const
     return visibles;
 }
 
-QStringList TestAreasVenta::consultas(const char *trozo)
-{
-    QStringList r;
-    for (const auto &e : s->servidor().registro()) {
-        const QString q = QString::fromStdString(e.query);
-        if (q.contains(QLatin1String(trozo)))
-            r.append(q);
-    }
-    return r;
-}
-
 void TestAreasVenta::entrada_data()
 {
     QTest::addColumn<bool>("acepta");
@@ -172,7 +160,7 @@ void TestAreasVenta::entrada()
     QCOMPARE(pagina != nullptr, dentro);
     QVERIFY(!s->dialogos.vistos.isEmpty());
     QCOMPARE(s->dialogos.vistos.first().titulo, QStringLiteral("Usuario"));
-    QCOMPARE(consultas("prcs=25").size(), acepta ? 1 : 0);
+    QCOMPARE(s->consultas("prcs=25").size(), acepta ? 1 : 0);
     if (acepta && !dentro)
         QCOMPARE(s->dialogos.vistos.last().titulo, QStringLiteral("Error"));
     // The code is never shown or logged, whatever happened to it.
@@ -184,7 +172,7 @@ void TestAreasVenta::entrada()
     }
     if (!dentro) {
         QTRY_COMPARE(m_ventana->pila()->profundidad(), 1);
-        QCOMPARE(consultas("prcs=0&").size(), 0);
+        QCOMPARE(s->consultas("prcs=0&").size(), 0);
         return;
     }
     QCOMPARE(tarjetas(pagina).size(), GBL::lstAV.size());
@@ -224,9 +212,9 @@ void TestAreasVenta::abrirArea()
     QVERIFY(!GBL::lstCarta.isEmpty() && !GBL::lstMesas.isEmpty());
     QVERIFY(c->procesando());
     // Busy while the tables are open: another open does nothing.
-    const auto cartas = consultas("prcs=4&").size();
+    const auto cartas = s->consultas("prcs=4&").size();
     QCoro::waitFor(c->pageMesas(GBL::lstAV.last()));
-    QCOMPARE(consultas("prcs=4&").size(), cartas);
+    QCOMPARE(s->consultas("prcs=4&").size(), cartas);
     // Back from the tables: the areas take taps again.
     QCoro::waitFor(m_ventana->pila()->volver());
     QTRY_VERIFY(!c->procesando());
@@ -254,7 +242,7 @@ void TestAreasVenta::areaQueNoSePuedeAbrir()
     QTest::mouseClick(tarjetas(pagina).value(0), Qt::LeftButton);
     QTRY_COMPARE(s->dialogos.vistos.size(), 2);
     QCOMPARE(s->dialogos.vistos.last().texto, QStringLiteral("Error leyendo carta y mesas"));
-    QCOMPARE(consultas("prcs=1&").size(), 0);
+    QCOMPARE(s->consultas("prcs=1&").size(), 0);
     QTRY_VERIFY(!pagina->controller()->procesando());
     s->servidor().quitarFallos();
     // An area without tables: the same message, and the list stays usable.
@@ -299,7 +287,7 @@ void TestAreasVenta::leerConfiguraciones()
     QVERIFY(boton);
     QTest::mouseClick(boton, Qt::LeftButton);
     QTRY_COMPARE(s->dialogos.vistos.last().texto, QStringLiteral("Proceso concluido"));
-    QCOMPARE(consultas("prcs=24").size(), 1);
+    QCOMPARE(s->consultas("prcs=24").size(), 1);
     QTRY_COMPARE(pagina->findChild<TextEx *>(QStringLiteral("usuario"))->textoMostrado(), QStringLiteral("Marta"));
     QVERIFY(!tarjetas(pagina).isEmpty());
 }

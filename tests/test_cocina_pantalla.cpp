@@ -221,10 +221,7 @@ void TestCocinaPantalla::envejecer()
 
 int TestCocinaPantalla::sondeos()
 {
-    int n = 0;
-    for (const auto &e : s->servidor().registro())
-        n += QString::fromStdString(e.query).contains(QLatin1String("accion=GetComandaVextra")) ? 1 : 0;
-    return n;
+    return int(s->consultas("accion=GetComandaVextra").size());
 }
 
 void TestCocinaPantalla::zonasTarjetasYMarcas()

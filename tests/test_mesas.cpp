@@ -59,7 +59,6 @@ private slots:
 private:
     MesasPage *abrir();
     TarjetaMesa *tarjeta(MesasPage *pagina, qint64 idMesa) const;
-    QStringList consultas(const char *trozo);
     void sql(const char *orden);
 
     std::unique_ptr<ServicioPrueba> s;
@@ -123,17 +122,6 @@ TarjetaMesa *TestMesas::tarjeta(MesasPage *pagina, qint64 idMesa) const
     return nullptr;
 }
 
-QStringList TestMesas::consultas(const char *trozo)
-{
-    QStringList r;
-    for (const auto &e : s->servidor().registro()) {
-        const QString q = QString::fromStdString(e.query);
-        if (q.contains(QLatin1String(trozo)))
-            r.append(q);
-    }
-    return r;
-}
-
 void TestMesas::sql(const char *orden)
 {
     std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
@@ -194,20 +182,20 @@ void TestMesas::mesaLibrePideComensales()
     QCOMPARE(s->dialogos.vistos.first().titulo, QStringLiteral("Número de comensales"));
     if (!acepta) {
         QTest::qWait(200);
-        QCOMPARE(consultas("prcs=2&").size(), 0);
+        QCOMPARE(s->consultas("prcs=2&").size(), 0);
         QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
         return;
     }
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
-    QVERIFY(consultas("prcs=2&").value(0).contains(QStringLiteral("&id_mesa=%1&comensales=%2").arg(libre.idMesa).arg(comensales)));
+    QVERIFY(s->consultas("prcs=2&").value(0).contains(QStringLiteral("&id_mesa=%1&comensales=%2").arg(libre.idMesa).arg(comensales)));
     QCOMPARE(GBL::rowMesaActual.idMesa, libre.idMesa);
     QCOMPARE(GBL::rowMesaActual.comensales, comensales);
     QVERIFY(GBL::lstDocActualCopia.isEmpty());
     // Leaving the order page releases the document and reads the tables again.
-    const auto lecturas = consultas("prcs=1&").size();
+    const auto lecturas = s->consultas("prcs=1&").size();
     QCoro::waitFor(m_ventana->pila()->volver());
-    QTRY_COMPARE(consultas("prcs=5").size(), 1);
-    QTRY_VERIFY(consultas("prcs=1&").size() > lecturas);
+    QTRY_COMPARE(s->consultas("prcs=5").size(), 1);
+    QTRY_VERIFY(s->consultas("prcs=1&").size() > lecturas);
     QTRY_VERIFY(!pagina->controller()->cargando());
     QVERIFY(GBL::lstDocActual.isEmpty());
 }
@@ -244,7 +232,7 @@ void TestMesas::borrarMesaNoCierraElDocumento()
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
     m_ventana->pila()->paginaActual()->controlador()->cerrarPagina(QString::fromLatin1(MesasController::kBorrarMesa));
     QTRY_VERIFY(m_ventana->pila()->paginaActual() == pagina && !pagina->controller()->cargando());
-    QCOMPARE(consultas("prcs=5").size(), 0);
+    QCOMPARE(s->consultas("prcs=5").size(), 0);
 }
 
 void TestMesas::atrasRechazadoMientrasCarga()
@@ -293,11 +281,11 @@ void TestMesas::menuDeAbajo()
     QTRY_VERIFY(entrada(QStringLiteral("Salir")) && entrada(QStringLiteral("Salir"))->isVisible());
     QVERIFY(entrada(QStringLiteral("Cocina")) && entrada(QStringLiteral("Recuperar documento")));
     // "Salir" closes the menu only.
-    const auto lecturas = consultas("prcs=1&").size();
+    const auto lecturas = s->consultas("prcs=1&").size();
     QTest::mouseClick(entrada(QStringLiteral("Salir")), Qt::LeftButton);
     QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
     QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
-    QCOMPARE(consultas("prcs=1&").size(), lecturas);
+    QCOMPARE(s->consultas("prcs=1&").size(), lecturas);
     // The other entries open their page, and the tables are read again on return.
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new PaginaCarta; });
     QTest::mouseClick(menu(), Qt::LeftButton);
@@ -305,7 +293,7 @@ void TestMesas::menuDeAbajo()
     QTest::mouseClick(entrada(QStringLiteral("Cocina")), Qt::LeftButton);
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
     QCoro::waitFor(m_ventana->pila()->volver());
-    QTRY_VERIFY(consultas("prcs=1&").size() > lecturas);
+    QTRY_VERIFY(s->consultas("prcs=1&").size() > lecturas);
     // A page this device does not have yet says so.
     QTest::mouseClick(menu(), Qt::LeftButton);
     QTRY_VERIFY(entrada(QStringLiteral("Recuperar documento")));

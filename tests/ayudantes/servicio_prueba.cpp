@@ -54,3 +54,14 @@ void ServicioPrueba::comoDispositivo(const QString &puestoCam, const QString &id
     GBL::puestoCam = puestoCam;
     GBL::idMovil = idMovil;
 }
+
+QStringList ServicioPrueba::consultas(const char *trozo) const
+{
+    QStringList r;
+    for (const auto &e : m_servidor->registro()) {
+        const QString q = QString::fromStdString(e.query);
+        if (q.contains(QLatin1String(trozo)))
+            r.append(q);
+    }
+    return r;
+}

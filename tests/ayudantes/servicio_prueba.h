@@ -5,6 +5,7 @@
 #include "guiones.h"
 #include "servidor.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -23,6 +24,8 @@ public:
     void comoDispositivo(const QString &puestoCam, const QString &idMovil);
 
     servicio::Servidor &servidor() { return *m_servidor; }
+    // The queries that reached the service holding this text, in order.
+    QStringList consultas(const char *trozo) const;
     servicio::Almacen &almacen() { return *m_almacen; }
     int puerto() const { return m_puerto; }
 

@@ -1,6 +1,7 @@
 #include "cuerpo_cocina.h"
 
 #include "decoracion.h"
+#include "indicador_ocupado.h"
 #include "text_extendido.h"
 #include "utils.h"
 
@@ -13,11 +14,7 @@ QWidget *cuerpoCocina(bool cargando, bool sinDatos, const std::function<QWidget 
     auto *layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(0, 0, 0, 0);
     if (cargando) {
-        auto *progreso = new QProgressBar(fondo);
-        progreso->setObjectName(QStringLiteral("cargando"));
-        progreso->setRange(0, 0);
-        progreso->setMaximumWidth(200);
-        layout->addWidget(progreso, 0, Qt::AlignCenter);
+        layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), fondo), 0, Qt::AlignCenter);
     } else if (sinDatos) {
         auto *vacio = new TextEx(QStringLiteral("No hay datos"), QStringLiteral("30"), std::nullopt, std::nullopt, fondo);
         vacio->setObjectName(QStringLiteral("sinDatos"));

@@ -2,6 +2,7 @@
 
 #include "barra_app.h"
 #include "decoracion.h"
+#include "indicador_ocupado.h"
 #include "fila_ajustada.h"
 #include "text_extendido.h"
 #include "utils.h"
@@ -39,16 +40,6 @@ const Rotulo &rotulo(Campo campo)
     return rotulos[static_cast<int>(campo)];
 }
 
-QProgressBar *indicador(const QString &nombre, QWidget *parent)
-{
-    auto *progreso = new QProgressBar(parent);
-    progreso->setObjectName(nombre);
-    progreso->setAccessibleName(nombre);
-    progreso->setRange(0, 0);
-    progreso->setTextVisible(false);
-    progreso->setMaximumWidth(200);
-    return progreso;
-}
 
 TextEx *seccion(const QString &texto, QWidget *parent)
 {
@@ -107,7 +98,7 @@ QWidget *ConfigPage::construirCarga()
 {
     auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
     auto *layout = new QVBoxLayout(fondo);
-    layout->addWidget(indicador(QStringLiteral("cargando"), fondo), 0, Qt::AlignCenter);
+    layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), fondo), 0, Qt::AlignCenter);
     return fondo;
 }
 
@@ -199,7 +190,7 @@ QWidget *ConfigPage::construirFormulario()
     layout->addWidget(botones);
 
     if (m_controller->probando())
-        layout->addWidget(indicador(QStringLiteral("probando"), formulario), 0, Qt::AlignHCenter);
+        layout->addWidget(indicadorOcupado(QStringLiteral("probando"), formulario), 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
     scroll->setWidget(contenido);

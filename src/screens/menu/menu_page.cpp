@@ -4,6 +4,7 @@
 #include "barra_app.h"
 #include "boton_morlant.h"
 #include "decoracion.h"
+#include "indicador_ocupado.h"
 #include "menu_controller.h"
 #include "text_extendido.h"
 #include "utils.h"
@@ -25,11 +26,7 @@ QWidget *MenuApp::construirCuerpo()
     if (m_controller->cargando()) {
         auto *espera = new QWidget;
         auto *layout = new QVBoxLayout(espera);
-        auto *progreso = new QProgressBar(espera);
-        progreso->setObjectName(QStringLiteral("cargando"));
-        progreso->setRange(0, 0);
-        progreso->setMaximumWidth(200);
-        layout->addWidget(progreso, 0, Qt::AlignCenter);
+        layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), espera), 0, Qt::AlignCenter);
         return espera;
     }
 

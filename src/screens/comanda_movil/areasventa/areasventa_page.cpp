@@ -4,6 +4,7 @@
 #include "areasventa_controller.h"
 #include "barra_app.h"
 #include "decoracion.h"
+#include "indicador_ocupado.h"
 #include "tarjeta_area.h"
 #include "text_extendido.h"
 #include "utils.h"
@@ -14,20 +15,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-QProgressBar *ocupado(const QString &nombre, QWidget *parent)
-{
-    auto *progreso = new QProgressBar(parent);
-    progreso->setObjectName(nombre);
-    progreso->setRange(0, 0);
-    progreso->setTextVisible(false);
-    progreso->setFixedWidth(120);
-    return progreso;
-}
-
-} // namespace
 
 AreasVentaPage::AreasVentaPage(QWidget *parent) : Pagina(parent)
 {
@@ -48,7 +35,7 @@ QWidget *AreasVentaPage::construirCarga()
     auto *espera = new QWidget;
     auto *layout = new QVBoxLayout(espera);
     layout->addStretch(1);
-    layout->addWidget(ocupado(QStringLiteral("cargando"), espera), 0, Qt::AlignHCenter);
+    layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), espera, 120), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     // Seconds since the start-up began, up to a minute: a slow service is not a frozen screen.
     auto *segundos = new QLabel(QStringLiteral("0"), espera);
@@ -112,7 +99,7 @@ QWidget *AreasVentaPage::construirLista()
     connect(leer, &QPushButton::clicked, c, [c] { c->leerConfiguraciones(); });
     layout->addWidget(leer, 0, Qt::AlignHCenter);
     if (m_controller->procesando())
-        layout->addWidget(ocupado(QStringLiteral("procesando"), columna), 0, Qt::AlignHCenter);
+        layout->addWidget(indicadorOcupado(QStringLiteral("procesando"), columna, 120), 0, Qt::AlignHCenter);
     scroll->setWidget(columna);
     columna->setAutoFillBackground(false);
     // Every touch is ignored while an area opens or its tables are shown.

@@ -4,6 +4,7 @@
 #include "barra_app.h"
 #include "boton_icono.h"
 #include "decoracion.h"
+#include "indicador_ocupado.h"
 #include "hoja_inferior.h"
 #include "iconos.h"
 #include "mesas_controller.h"
@@ -52,11 +53,7 @@ void MesasPage::getAppBarRow()
     acciones->setSpacing(30);
     m_refrescar = new BotonIcono(Iconos::kRefrescar, 40, QStringLiteral("Refrescar"), barra());
     connect(m_refrescar, &QAbstractButton::clicked, m_controller, [c = m_controller] { c->refreshMesas(); });
-    m_refrescando = new QProgressBar(barra());
-    m_refrescando->setObjectName(QStringLiteral("refrescando"));
-    m_refrescando->setRange(0, 0);
-    m_refrescando->setTextVisible(false);
-    m_refrescando->setFixedSize(48, 16);
+    m_refrescando = indicadorOcupado(QStringLiteral("refrescando"), barra(), 48);
     auto *pestana = new BotonIcono(Iconos::kPestana, 40, QStringLiteral("Mesas o documentos"), barra());
     connect(pestana, &QAbstractButton::clicked, m_controller, &MesasController::cambiarTab);
     auto *menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
@@ -84,12 +81,7 @@ QWidget *MesasPage::construirCuerpo()
                                  QColor::fromRgba(0xFFF44336), std::nullopt, espera);
         layout->addWidget(texto, 0, Qt::AlignHCenter);
         layout->addSpacing(25);
-        auto *progreso = new QProgressBar(espera);
-        progreso->setObjectName(QStringLiteral("cargando"));
-        progreso->setRange(0, 0);
-        progreso->setTextVisible(false);
-        progreso->setFixedWidth(120);
-        layout->addWidget(progreso, 0, Qt::AlignHCenter);
+        layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), espera, 120), 0, Qt::AlignHCenter);
         layout->addStretch(1);
         return espera;
     }
