@@ -12,6 +12,7 @@
 #include "servicio_prueba.h"
 #include "tarjeta_mesa.h"
 #include "ventana_principal.h"
+#include "vista_deslizable.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -55,6 +56,8 @@ private slots:
     void sinMesasSeCierra();
     void menuDeAbajo();
     void cincoColumnasSinAjuste();
+    void atrasRechazadoMientrasSeAbreUnaMesa();
+    void menuSobreUnaRecarga();
 
 private:
     MesasPage *abrir();
@@ -91,12 +94,13 @@ void TestMesas::init()
 
 void TestMesas::cleanup()
 {
-    // The tables page refuses back while it loads: give it the time to finish.
-    for (int intento = 0; intento < 200 && m_ventana->pila()->profundidad() > 1; ++intento) {
-        const auto antes = m_ventana->pila()->profundidad();
+    // The tables page refuses back while it loads or opens a table: let it finish first.
+    while (m_ventana->pila()->profundidad() > 1) {
+        if (auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual())) {
+            QVERIFY(QTest::qWaitFor(
+                [mesas] { return !mesas->controller()->cargando() && !mesas->controller()->procesando(); }, 10000));
+        }
         QCoro::waitFor(m_ventana->pila()->volver());
-        if (m_ventana->pila()->profundidad() == antes)
-            QTest::qWait(50);
     }
     QCoreApplication::processEvents();
     Navegacion::desinstalar(m_ventana->pila());
@@ -181,7 +185,8 @@ void TestMesas::mesaLibrePideComensales()
     QTRY_COMPARE(s->dialogos.vistos.size(), 1);
     QCOMPARE(s->dialogos.vistos.first().titulo, QStringLiteral("Número de comensales"));
     if (!acepta) {
-        QTest::qWait(200);
+        // The scripted dialog answered at once: the opening has already ended.
+        QVERIFY(!pagina->controller()->procesando());
         QCOMPARE(s->consultas("prcs=2&").size(), 0);
         QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
         return;
@@ -207,7 +212,7 @@ void TestMesas::mesaOcupadaSinPreguntar()
     const QString yo = GBL::idMovil;
     s->comoDispositivo(QStringLiteral("89"), QStringLiteral("otro-camarero"));
     QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(mesa.idMesa, 2)));
-    QVERIFY(QCoro::waitFor(GBL::oCn->addUpdArticulo(GBL::lstCarta.isEmpty() ? 1001 : 1001, 1)));
+    QVERIFY(QCoro::waitFor(GBL::oCn->addUpdArticulo(1001, 1)));
     QCoro::waitFor(GBL::oCn->closeDoc());
     s->comoDispositivo(QStringLiteral("89"), yo);
     MesasPage *pagina = abrir();
@@ -315,10 +320,57 @@ void TestMesas::cincoColumnasSinAjuste()
     TarjetaMesa *t = tarjeta(pagina, GBL::lstMesas.first().idMesa);
     QTRY_VERIFY(t && t->width() > 0);
     QCOMPARE(t->height(), rejilla->width() / 5 - 5);
+    auto *vista = pagina->findChild<VistaDeslizable *>();
+    QVERIFY(vista);
     pagina->controller()->cambiarTab();
-    QCOMPARE(pagina->controller()->tabController()->pagina(), 1);
+    QCOMPARE(vista->paginaActual(), 1);
+    QTRY_VERIFY(pagina->findChild<QWidget *>(QStringLiteral("documentos"))
+                && pagina->findChild<QWidget *>(QStringLiteral("documentos"))->isVisible());
     pagina->controller()->cambiarTab();
-    QCOMPARE(pagina->controller()->tabController()->pagina(), 0);
+    QCOMPARE(vista->paginaActual(), 0);
+}
+
+void TestMesas::atrasRechazadoMientrasSeAbreUnaMesa()
+{
+    MesasPage *pagina = abrir();
+    QVERIFY(pagina);
+    servicio::Fallo lento;
+    lento.tipo = servicio::Fallo::Tipo::retraso;
+    lento.retrasoMs = 500;
+    s->servidor().inyectarFallo("prcs=2", lento);
+    s->dialogos.respuestas = {true};
+    QTest::mouseClick(tarjeta(pagina, GBL::lstMesas.first().idMesa), Qt::LeftButton);
+    QTRY_VERIFY(pagina->controller()->procesando());
+    // Leaving now would strand the table's document on the service.
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QTRY_COMPARE(s->consultas("prcs=5").size(), 1);
+}
+
+void TestMesas::menuSobreUnaRecarga()
+{
+    MesasPage *pagina = abrir();
+    QVERIFY(pagina);
+    servicio::Fallo lento;
+    lento.tipo = servicio::Fallo::Tipo::retraso;
+    lento.retrasoMs = 300;
+    s->servidor().inyectarFallo("prcs=1", lento);
+    pagina->controller()->refreshMesas();
+    for (auto *b : pagina->findChildren<BotonIcono *>()) {
+        if (b->accessibleName() == QStringLiteral("Menú"))
+            QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QWidget *hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
+    QVERIFY(hoja);
+    // The reload draws the page anew under the open menu: its entries stay on top.
+    QTRY_VERIFY(!pagina->controller()->cargando());
+    auto *salir = hoja->findChild<BotonIcono *>(QStringLiteral("Salir"));
+    QVERIFY(salir);
+    QTRY_COMPARE(pagina->childAt(salir->mapTo(pagina, salir->rect().center())), salir);
+    QTest::mouseClick(salir, Qt::LeftButton);
+    QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
 }
 
 QTEST_MAIN(TestMesas)

@@ -81,6 +81,9 @@ bool HojaInferior::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         colocar();
+    // A page that redraws puts its new body on top: the sheet stays above it.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

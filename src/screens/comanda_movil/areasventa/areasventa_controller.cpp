@@ -90,6 +90,8 @@ QCoro::Task<bool> AreasVentaController::checkAndInit()
 QCoro::Task<bool> AreasVentaController::leerDatos()
 {
     QPointer<AreasVentaController> self(this);
+    // Nothing of an area read before may pass for this one's.
+    GBL::lstMesas.clear();
     // The tables are not asked for when the card could not be read.
     if (co_await GBL::oCn->getCarta() && self)
         co_await GBL::oCn->getMesasAndDocs();

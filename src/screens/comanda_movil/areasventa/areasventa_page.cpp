@@ -9,6 +9,7 @@
 #include "text_extendido.h"
 #include "utils.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +28,7 @@ AreasVentaPage::AreasVentaPage(QWidget *parent) : Pagina(parent)
 QWidget *AreasVentaPage::construirCuerpo()
 {
     m_tarjetas.clear();
+    m_lista = nullptr;
     return m_controller->cargando() ? construirCarga() : construirLista();
 }
 
@@ -102,6 +104,9 @@ QWidget *AreasVentaPage::construirLista()
         layout->addWidget(indicadorOcupado(QStringLiteral("procesando"), columna, 120), 0, Qt::AlignHCenter);
     scroll->setWidget(columna);
     columna->setAutoFillBackground(false);
+    m_lista = scroll;
+    // The tiles follow what the list shows, which is known once it is laid out.
+    scroll->viewport()->installEventFilter(this);
     // Every touch is ignored while an area opens or its tables are shown.
     columna->setAttribute(Qt::WA_TransparentForMouseEvents, m_controller->procesando());
     ajustarTarjetas();
@@ -114,9 +119,18 @@ void AreasVentaPage::resizeEvent(QResizeEvent *event)
     ajustarTarjetas();
 }
 
+bool AreasVentaPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_lista && watched == m_lista->viewport() && event->type() == QEvent::Resize)
+        ajustarTarjetas();
+    return Pagina::eventFilter(watched, event);
+}
+
 void AreasVentaPage::ajustarTarjetas()
 {
-    const int ancho = std::max(TarjetaArea::kAnchoMinimo, width() * 95 / 100);
+    // Of what the list shows: a scroll bar or the margins must not push the tiles out.
+    const int disponible = m_lista ? m_lista->viewport()->width() - 16 : width();
+    const int ancho = std::max(TarjetaArea::kAnchoMinimo, std::min(width() * 95 / 100, disponible));
     for (const auto &t : std::as_const(m_tarjetas)) {
         if (t)
             t->setFixedWidth(ancho);

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class AreasVentaController;
+class QScrollArea;
 class TarjetaArea;
 
 // The sales areas: one tile each, the signed-in waiter and "Leer configuraciones".
@@ -22,6 +23,7 @@ public:
 protected:
     QWidget *construirCuerpo() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *construirCarga();
@@ -31,4 +33,5 @@ private:
 
     AreasVentaController *m_controller = nullptr;
     QList<QPointer<TarjetaArea>> m_tarjetas;
+    QPointer<QScrollArea> m_lista;
 };

@@ -29,7 +29,8 @@ void MesasController::onClose()
 
 QCoro::Task<bool> MesasController::onVolver()
 {
-    co_return !m_cargando;
+    // Not while a table opens either: its document would stay held on the service.
+    co_return !m_cargando && !m_procesando;
 }
 
 QCoro::Task<> MesasController::refreshMesas()
@@ -65,6 +66,8 @@ QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
         co_return;
     }
     if (rowMesa.idDocHotel == 0 && GBL::rowAV.gestionComensales == 1) {
+        // What was typed into a dialog cancelled earlier is not this table's.
+        m_textFieldController->text.clear();
         const bool aceptado = co_await Dialogos::dialogUsrOrComensales(m_textFieldController);
         if (!self || m_cerrado || !aceptado)
             co_return;
@@ -96,7 +99,9 @@ QCoro::Task<> MesasController::alVolverDeCarta()
     const QVariant resultado = co_await Navegacion::push(QLatin1String(Rutas::kCarta));
     if (!self || m_cerrado)
         co_return;
+    // Busy as well as loading: no second reload while the document is being released.
     m_cargando = true;
+    m_procesando = true;
     update();
     GBL::lstDocActualCopia.clear();
     GBL::lstDocActual.clear();
@@ -116,6 +121,8 @@ void MesasController::cambiarTab()
 
 QCoro::Task<> MesasController::abrirEncima(const char *ruta, const QString &nombre)
 {
+    if (m_procesando)
+        co_return;
     QPointer<MesasController> self(this);
     if (!Navegacion::existe(QLatin1String(ruta))) {
         co_await Dialogos::okMessage(QString(), nombre + QStringLiteral(" aún no está disponible en este dispositivo"));

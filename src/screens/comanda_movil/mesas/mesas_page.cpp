@@ -119,11 +119,11 @@ QWidget *MesasPage::docsTab(const QSize &tamano)
     columna->setObjectName(QStringLiteral("documentos"));
     auto *layout = new QVBoxLayout(columna);
     layout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    layout->setContentsMargins(0, 8, 0, 8);
-    const int ancho = tamano.width() * 95 / 100;
+    // 95 % of the width whatever the window becomes: the rest is margin.
+    const int margen = std::max(4, tamano.width() * 5 / 200);
+    layout->setContentsMargins(margen, 8, margen, 8);
     for (const DRowDoc &doc : std::as_const(GBL::lstDocs)) {
         auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({Qt::white, Qt::white}, 4), columna);
-        tarjeta->setFixedWidth(ancho);
         auto *fila = new QHBoxLayout(tarjeta);
         fila->setContentsMargins(6, 6, 10, 6);
         auto *caja = new FondoDecorado(Temas::boxDecorationBase(TarjetaMesa::getColorCard(doc.color), 5), tarjeta);
@@ -136,7 +136,7 @@ QWidget *MesasPage::docsTab(const QSize &tamano)
         const QString fecha = doc.fecha.size() > 3 ? doc.fecha.chopped(3) : doc.fecha;
         fila->addWidget(new TextEx(fecha, QStringLiteral("15, B"), std::nullopt, 1, tarjeta), 1);
         fila->addWidget(new TextEx(textoNumero(doc.importe), QStringLiteral("20, B"), std::nullopt, 1, tarjeta));
-        layout->addWidget(tarjeta, 0, Qt::AlignHCenter);
+        layout->addWidget(tarjeta);
     }
     return desplazable(columna, tamano);
 }

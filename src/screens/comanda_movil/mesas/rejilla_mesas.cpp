@@ -18,14 +18,22 @@ void RejillaMesas::agregar(TarjetaMesa *tarjeta)
 
 int RejillaMesas::heightForWidth(int ancho) const
 {
-    const int filas = int((m_tarjetas.size() + m_columnas - 1) / m_columnas);
-    return filas * altoCelda(ancho);
+    const int columnas = columnasPara(ancho);
+    const int filas = int((m_tarjetas.size() + columnas - 1) / columnas);
+    return filas * std::max(40, ancho / columnas - 5);
 }
 
 void RejillaMesas::resizeEvent(QResizeEvent *)
 {
-    const int ancho = width() / m_columnas;
-    const int alto = altoCelda(width());
+    const int columnas = columnasPara(width());
+    const int ancho = width() / columnas;
+    const int alto = std::max(40, ancho - 5);
     for (int i = 0; i < m_tarjetas.size(); ++i)
-        m_tarjetas.at(i)->setGeometry((i % m_columnas) * ancho, (i / m_columnas) * alto, ancho, alto);
+        m_tarjetas.at(i)->setGeometry((i % columnas) * ancho, (i / columnas) * alto, ancho, alto);
+}
+
+int RejillaMesas::columnasPara(int ancho) const
+{
+    // More columns than fit a finger's width would pile the tables on one another.
+    return std::clamp(ancho / 40, 1, m_columnas);
 }

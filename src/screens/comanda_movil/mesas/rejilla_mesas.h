@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+
+#include <algorithm>
 #include <QWidget>
 
 class TarjetaMesa;
@@ -25,7 +27,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int altoCelda(int ancho) const { return std::max(40, ancho / m_columnas - 5); }
+    int columnasPara(int ancho) const;
 
     int m_columnas;
     QList<TarjetaMesa *> m_tarjetas;

@@ -62,7 +62,8 @@ void TarjetaMesa::paintEvent(QPaintEvent *)
     nombre.setBold(true);
     p.setFont(nombre);
     p.setPen(Qt::black);
-    p.drawText(caja.adjusted(2, 0, -2, -kFranja), Qt::AlignCenter | Qt::TextWordWrap, m_mesa.mesa);
+    const QRectF zona = caja.adjusted(2, 0, -2, -kFranja);
+    p.drawText(zona, Qt::AlignCenter, QFontMetrics(nombre).elidedText(m_mesa.mesa, Qt::ElideRight, int(zona.width())));
     if (m_mesa.comensales > 0) {
         QFont comensales = font();
         comensales.setPixelSize(15);
