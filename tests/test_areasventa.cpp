@@ -3,8 +3,8 @@
 #include "areasventa_controller.h"
 #include "areasventa_page.h"
 #include "controlador.h"
-#include "menu_page.h"
 #include "pagina.h"
+#include "pantalla.h"
 #include "pila_paginas.h"
 #include "servicio_prueba.h"
 #include "tarjeta_area.h"
@@ -80,23 +80,15 @@ void TestAreasVenta::initTestCase()
 void TestAreasVenta::init()
 {
     s = std::make_unique<ServicioPrueba>();
-    m_ventana = std::make_unique<VentanaPrincipal>();
-    Navegacion::instalar(m_ventana->pila());
+    m_ventana = Pantalla::abrirVentana(QSize(360, 740));
+    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kAreasVenta),
                                      [](const QVariantList &) { return new AreasVentaPage; });
-    m_ventana->pila()->setRaiz(new MenuApp);
-    m_ventana->resize(360, 740);
-    m_ventana->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
 }
 
 void TestAreasVenta::cleanup()
 {
-    while (m_ventana->pila()->profundidad() > 1)
-        QCoro::waitFor(m_ventana->pila()->volver());
-    QCoreApplication::processEvents();
-    Navegacion::desinstalar(m_ventana->pila());
-    m_ventana.reset();
+    Pantalla::cerrarVentana(m_ventana);
     s.reset();
 }
 

@@ -8,7 +8,6 @@
 #include "controlador_paginas.h"
 #include "mesa_camarero_widget.h"
 #include "mesa_widget.h"
-#include "menu_page.h"
 #include "pantalla.h"
 #include "pila_paginas.h"
 #include "servicio_prueba.h"
@@ -132,26 +131,16 @@ void TestCocinaPantalla::init()
     GBL::rowAV = GBL::lstAV.first();
     QVERIFY(ok(GBL::oCn->getCarta()));
     QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
-    m_ventana = std::make_unique<VentanaPrincipal>();
-    Navegacion::instalar(m_ventana->pila());
+    m_ventana = Pantalla::abrirVentana(QSize(1600, 900));
+    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCocinaCamarero),
                                      [](const QVariantList &) { return new CocinaCamareroPage; });
-    m_ventana->pila()->setRaiz(new MenuApp);
-    m_ventana->resize(1600, 900);
-    m_ventana->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
 }
 
 void TestCocinaPantalla::cleanup()
 {
-    // Pages left open would leave their openers waiting for ever.
-    while (m_ventana->pila()->profundidad() > 1)
-        QCoro::waitFor(m_ventana->pila()->volver());
-    // Their openers resume through queued calls: let them finish before the window goes.
-    QCoreApplication::processEvents();
-    Navegacion::desinstalar(m_ventana->pila());
-    m_ventana.reset();
+    Pantalla::cerrarVentana(m_ventana);
     s.reset();
     m_mesas.clear();
 }

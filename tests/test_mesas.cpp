@@ -3,10 +3,10 @@
 #include "boton_icono.h"
 #include "controlador.h"
 #include "controlador_paginas.h"
-#include "menu_page.h"
 #include "mesas_controller.h"
 #include "mesas_page.h"
 #include "pagina.h"
+#include "pantalla.h"
 #include "pila_paginas.h"
 #include "rejilla_mesas.h"
 #include "servicio_prueba.h"
@@ -77,14 +77,10 @@ void TestMesas::initTestCase()
 void TestMesas::init()
 {
     s = std::make_unique<ServicioPrueba>();
-    m_ventana = std::make_unique<VentanaPrincipal>();
-    Navegacion::instalar(m_ventana->pila());
+    m_ventana = Pantalla::abrirVentana(QSize(360, 740));
+    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new PaginaCarta; });
-    m_ventana->pila()->setRaiz(new MenuApp);
-    m_ventana->resize(360, 740);
-    m_ventana->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
     QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
     // The dining room: it asks for diners.
     GBL::rowAV = GBL::lstAV.first();
@@ -95,16 +91,12 @@ void TestMesas::init()
 void TestMesas::cleanup()
 {
     // The tables page refuses back while it loads or opens a table: let it finish first.
-    while (m_ventana->pila()->profundidad() > 1) {
-        if (auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual())) {
+    Pantalla::cerrarVentana(m_ventana, [](Pagina *pagina) {
+        if (auto *mesas = qobject_cast<MesasPage *>(pagina)) {
             QVERIFY(QTest::qWaitFor(
                 [mesas] { return !mesas->controller()->cargando() && !mesas->controller()->procesando(); }, 10000));
         }
-        QCoro::waitFor(m_ventana->pila()->volver());
-    }
-    QCoreApplication::processEvents();
-    Navegacion::desinstalar(m_ventana->pila());
-    m_ventana.reset();
+    });
     s.reset();
 }
 

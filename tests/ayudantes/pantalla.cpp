@@ -1,5 +1,10 @@
 #include "pantalla.h"
 
+#include "menu_page.h"
+#include "navegacion.h"
+#include "pila_paginas.h"
+#include "ventana_principal.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -76,4 +81,30 @@ void Pantalla::arrastrar(QWidget *destino, QPoint desde, QPoint hasta)
         QTest::qWait(5);
     }
     QTest::mouseRelease(destino, Qt::LeftButton, {}, hasta);
+}
+
+std::unique_ptr<VentanaPrincipal> Pantalla::abrirVentana(const QSize &tamano)
+{
+    auto ventana = std::make_unique<VentanaPrincipal>();
+    Navegacion::instalar(ventana->pila());
+    ventana->pila()->setRaiz(new MenuApp);
+    ventana->resize(tamano);
+    ventana->show();
+    return ventana;
+}
+
+void Pantalla::cerrarVentana(std::unique_ptr<VentanaPrincipal> &ventana, const std::function<void(Pagina *)> &antes)
+{
+    if (!ventana)
+        return;
+    // Pages left open would leave their openers waiting for ever.
+    while (ventana->pila()->profundidad() > 1) {
+        if (antes)
+            antes(ventana->pila()->paginaActual());
+        QCoro::waitFor(ventana->pila()->volver());
+    }
+    // Their openers resume through queued calls: let them finish before the window goes.
+    QCoreApplication::processEvents();
+    Navegacion::desinstalar(ventana->pila());
+    ventana.reset();
 }

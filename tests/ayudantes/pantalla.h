@@ -2,11 +2,17 @@
 
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class Pagina;
 class QAbstractButton;
 class QDialog;
 class QWidget;
+class VentanaPrincipal;
 
 // What a person sees and presses on the real widgets.
 namespace Pantalla {
@@ -22,5 +28,12 @@ QAbstractButton *boton(QWidget *raiz, const QString &texto);
 bool pulsar(QWidget *raiz, const QString &texto);
 // Drags with the left mouse button pressed, in small steps as a hand would.
 void arrastrar(QWidget *destino, QPoint desde, QPoint hasta);
+
+// The real main window at this size, its stack installed as the navigation and the
+// main menu at the bottom; shown. Routes are registered on its stack by the test.
+std::unique_ptr<VentanaPrincipal> abrirVentana(const QSize &tamano);
+// Closes every page above the menu (antes runs first on each, to let it finish what
+// it is doing), lets their openers resume, and takes the window away.
+void cerrarVentana(std::unique_ptr<VentanaPrincipal> &ventana, const std::function<void(Pagina *)> &antes = {});
 
 } // namespace Pantalla

@@ -80,8 +80,9 @@ void ZonasWidget::sincronizar()
     QList<TarjetaZona *> tarjetas;
     const QList<DRowComanda> comandas = m_controller->zonas().value(m_zona);
     for (const DRowComanda &c : comandas) {
-        const auto it = libres.lower_bound(CocinaReglas::clave(c));
-        if (it == libres.end() || it->first != CocinaReglas::clave(c)) {
+        const CocinaReglas::ClaveComanda clave = CocinaReglas::clave(c);
+        const auto it = libres.lower_bound(clave);
+        if (it == libres.end() || it->first != clave) {
             tarjetas.append(crearTarjeta(c));
             continue;
         }
@@ -91,7 +92,7 @@ void ZonasWidget::sincronizar()
             t->reconstruir(c);
         tarjetas.append(t);
     }
-    for (const auto &[clave, t] : libres) {
+    for (const auto &[sobrante, t] : libres) {
         t->hide();
         t->deleteLater();
     }
