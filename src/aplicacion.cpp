@@ -2,6 +2,7 @@
 
 #include "areasventa_page.h"
 #include "campana_qt.h"
+#include "carta_page.h"
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
 #include "config_page.h"
@@ -52,6 +53,7 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
     pila->registrarRuta(QLatin1String(Rutas::kConfig), [](const QVariantList &) { return new ConfigPage; });
     pila->registrarRuta(QLatin1String(Rutas::kAreasVenta), [](const QVariantList &) { return new AreasVentaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
 }

@@ -186,19 +186,33 @@ bool Servidor::aplicarFallo(const std::string &clave, httplib::Response &res)
         return true;
     }
     case Fallo::Tipo::cortar:
-        // Headers promise a body that never comes: the client sees the connection drop.
-        res.set_content_provider(
-            64, "application/json", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
+        cortar(res);
         return true;
+    case Fallo::Tipo::cortarTras:
+        break;
     }
     return false;
+}
+
+bool Servidor::cortaTras(const std::string &clave)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_fallos.find(clave);
+    return it != m_fallos.end() && it->second.tipo == Fallo::Tipo::cortarTras;
+}
+
+void Servidor::cortar(httplib::Response &res)
+{
+    // Headers promise a body that never comes: the client sees the connection drop.
+    res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
 }
 
 void Servidor::rutas()
 {
     const std::string base = kBase;
     m_http->Get(base + "Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
-        if (aplicarFallo("prcs=" + req.get_param_value("prcs"), res))
+        const std::string clave = "prcs=" + req.get_param_value("prcs");
+        if (aplicarFallo(clave, res))
             return;
         try {
             const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
@@ -206,6 +220,8 @@ void Servidor::rutas()
         } catch (const ErrorServicio &e) {
             responderError(res, e.what());
         }
+        if (cortaTras(clave))
+            cortar(res);
     });
     m_http->Get(base + "ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
         if (aplicarFallo("accion=" + req.get_param_value("accion"), res))
@@ -242,10 +258,11 @@ void Servidor::rutas()
         }
         static const std::map<std::string, Fallo::Tipo> tipos{
             {"retraso", Fallo::Tipo::retraso}, {"estado", Fallo::Tipo::estado}, {"texto", Fallo::Tipo::texto},
-            {"error", Fallo::Tipo::error},     {"info", Fallo::Tipo::info},     {"cortar", Fallo::Tipo::cortar}};
+            {"error", Fallo::Tipo::error},     {"info", Fallo::Tipo::info},     {"cortar", Fallo::Tipo::cortar},
+            {"cortarTras", Fallo::Tipo::cortarTras}};
         const auto tipo = tipos.find(req.get_param_value("tipo"));
         if (!req.has_param("procedimiento") || tipo == tipos.end()) {
-            responderError(res, "Indique procedimiento y tipo (retraso, estado, texto, error, info, cortar)", 400);
+            responderError(res, "Indique procedimiento y tipo (retraso, estado, texto, error, info, cortar, cortarTras)", 400);
             return;
         }
         Fallo f;

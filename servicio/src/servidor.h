@@ -30,7 +30,8 @@ struct EntradaRegistro
 // What a test or a demo makes a procedure do instead of answering.
 struct Fallo
 {
-    enum class Tipo { retraso, estado, texto, error, info, cortar };
+    // cortarTras: carried out, then the connection drops before the answer.
+    enum class Tipo { retraso, estado, texto, error, info, cortar, cortarTras };
     Tipo tipo = Tipo::estado;
     int retrasoMs = 0;   // retraso: wait, then answer as usual
     int estado = 500;    // estado: this status with an HTML page
@@ -71,6 +72,8 @@ private:
     void rutas();
     // Answers in place of the procedure when a fault is set for it; false to go on.
     bool aplicarFallo(const std::string &clave, httplib::Response &res);
+    bool cortaTras(const std::string &clave);
+    static void cortar(httplib::Response &res);
 
     Procedimientos m_procedimientos;
     std::unique_ptr<httplib::Server> m_http;

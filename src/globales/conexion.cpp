@@ -34,6 +34,12 @@ bool esTiempoAgotado(const QNetworkReply *reply)
     return reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError;
 }
 
+// Refused or unresolved connections never reached the service; anything else may have.
+bool seHaEnviado(const QNetworkReply *reply)
+{
+    return reply->error() != QNetworkReply::ConnectionRefusedError && reply->error() != QNetworkReply::HostNotFoundError;
+}
+
 // What went wrong, in words a waiter can pass on.
 QString descripcionFallo(const QNetworkReply *reply, int seconds)
 {
@@ -154,6 +160,7 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
     QPointer<ConexionWCF> self(this);
     url = query;
     error.clear();
+    incierto = false;
     Json respuesta = Json::array();
 
     const bool hayRed = co_await Utils::checkConnectivity();
@@ -182,6 +189,7 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
 
     QString fallo;
     Json valor;
+    const bool enviado = seHaEnviado(reply);
     const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
         fallo = descripcionFallo(reply, seconds).toLower();
@@ -202,6 +210,7 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
 
     if (!fallo.isEmpty()) {
         error = fallo;
+        incierto = enviado;
         const bool sigueRed = co_await Utils::checkConnectivity();
         if (self && !sigueRed)
             error = kDesconectadoTras;

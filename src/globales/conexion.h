@@ -51,6 +51,9 @@ public:
     QString url;
     ListaCabeceras headersGet;
     ListaCabeceras headersPost;
+    // The last request left but its outcome is unknown (no answer, a cut connection, an
+    // answer that could not be read): the service may have carried it out.
+    bool incierto = false;
 
     // The answer list: always a JSON array, empty after any failure.
     QCoro::Task<nlohmann::json> getJsonWCF(QString query, QString metodo = QStringLiteral("GET"),

@@ -38,3 +38,13 @@ FormatoTexto FormatoTexto::desdeCodigos(const QString &texto, const QString &cod
     f.alturaLinea = tamano * 1.2;
     return f;
 }
+
+QFont FormatoTexto::fuente(QFont base) const
+{
+    base.setBold(negrita);
+    base.setItalic(cursiva);
+    base.setUnderline(subrayado);
+    if (tamano)
+        base.setPixelSize(qRound(*tamano));
+    return base;
+}

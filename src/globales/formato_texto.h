@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <Qt>
 
@@ -19,4 +20,6 @@ struct FormatoTexto
     std::optional<qreal> alturaLinea;
 
     static FormatoTexto desdeCodigos(const QString &texto, const QString &codigos);
+    // The base font with the weight, slant, underline and size asked for.
+    QFont fuente(QFont base) const;
 };

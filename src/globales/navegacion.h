@@ -39,4 +39,10 @@ inline constexpr auto kConfig = "config";
 inline constexpr auto kMesas = "mesas";
 inline constexpr auto kCarta = "carta";
 inline constexpr auto kRecuperarDoc = "recuperar_documento";
+inline constexpr auto kCompuestosBotones = "compuestos_botones";
+inline constexpr auto kCompuestosTabla = "compuestos_tabla";
+inline constexpr auto kMenus = "menus";
+inline constexpr auto kCambiarDatosArticulo = "cambiar_datos_articulo";
+inline constexpr auto kCheckout = "checkout";
+inline constexpr auto kDividir = "dividir";
 } // namespace Rutas

@@ -44,6 +44,13 @@ void BarraApp::setTitulo(const QString &titulo)
     m_titulo->setText(titulo);
 }
 
+void BarraApp::setTamanoTitulo(int pixeles)
+{
+    QFont f = m_titulo->font();
+    f.setPixelSize(pixeles);
+    m_titulo->setFont(f);
+}
+
 QString BarraApp::titulo() const
 {
     return m_titulo->text();

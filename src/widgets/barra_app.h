@@ -16,6 +16,7 @@ public:
     explicit BarraApp(QWidget *parent = nullptr);
 
     void setTitulo(const QString &titulo);
+    void setTamanoTitulo(int pixeles);
     QString titulo() const;
     void setAtrasVisible(bool visible);
     // Made on first need: the bottom page has none, and the icon font is costly to open.

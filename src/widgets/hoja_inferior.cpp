@@ -54,6 +54,11 @@ void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<v
     auto *entrada = new BotonIcono(icono, 28, texto, m_hoja);
     entrada->setTextoTras(QLatin1String("   ") + texto);
     entrada->setMinimumHeight(48);
+    if (m_colorEntradas.isValid()) {
+        QPalette paleta = entrada->palette();
+        paleta.setColor(QPalette::ButtonText, m_colorEntradas);
+        entrada->setPalette(paleta);
+    }
     connect(entrada, &QAbstractButton::clicked, this, [this, accion = std::move(accion)] {
         // Closed first: what the entry opens takes the sheet's place.
         close();

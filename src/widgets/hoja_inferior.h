@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,8 @@ public:
 
     // An entry: icon, text, and what it does after the sheet has closed.
     void agregar(char16_t icono, const QString &texto, std::function<void()> accion);
+    // Entries added from now on draw their icon and text in this colour.
+    void setColorEntradas(const QColor &color) { m_colorEntradas = color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,4 +32,5 @@ private:
 
     QWidget *m_hoja = nullptr;
     QVBoxLayout *m_entradas = nullptr;
+    QColor m_colorEntradas;
 };

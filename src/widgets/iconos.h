@@ -26,5 +26,12 @@ inline constexpr char16_t kMenu = 0xE5D2;
 inline constexpr char16_t kCopiar = 0xE14D;
 inline constexpr char16_t kComida = 0xE57A;
 inline constexpr char16_t kSalir = 0xE879;
+inline constexpr char16_t kBorrar = 0xE872;
+inline constexpr char16_t kDinero = 0xE227;
+inline constexpr char16_t kDescripcion = 0xE873;
+inline constexpr char16_t kVistaLista = 0xE8EF;
+inline constexpr char16_t kPersonas = 0xE7FB;
+inline constexpr char16_t kLapiz = 0xE3C9;
+inline constexpr char16_t kComentario = 0xE0B9;
 
 } // namespace Iconos

@@ -7,17 +7,33 @@
 
 #include <limits>
 
+int maquetarTexto(QTextLayout &layout, const QFont &fuente, Qt::Alignment alineacion, qreal ancho, qreal altoLinea,
+                  std::optional<int> maxLineas)
+{
+    layout.setFont(fuente);
+    QTextOption opcion(alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcion);
+    int lineas = 0;
+    layout.beginLayout();
+    while (!maxLineas || lineas < *maxLineas) {
+        QTextLine linea = layout.createLine();
+        if (!linea.isValid())
+            break;
+        linea.setLineWidth(ancho);
+        // The glyphs sit in the middle of the taller line box.
+        linea.setPosition(QPointF(0, lineas * altoLinea + (altoLinea - linea.height()) / 2));
+        ++lineas;
+    }
+    layout.endLayout();
+    return qMax(1, lineas);
+}
+
 TextEx::TextEx(const QString &texto, const QString &codigos, std::optional<QColor> color,
                std::optional<int> maxLines, QWidget *parent)
     : QWidget(parent), m_formato(FormatoTexto::desdeCodigos(texto, codigos)), m_maxLines(maxLines)
 {
-    QFont fuente = font();
-    fuente.setBold(m_formato.negrita);
-    fuente.setItalic(m_formato.cursiva);
-    fuente.setUnderline(m_formato.subrayado);
-    if (m_formato.tamano)
-        fuente.setPixelSize(qRound(*m_formato.tamano));
-    setFont(fuente);
+    setFont(m_formato.fuente(font()));
     if (color) {
         QPalette p = palette();
         p.setColor(QPalette::WindowText, *color);
@@ -46,24 +62,7 @@ qreal TextEx::alturaLinea() const
 
 int TextEx::maquetar(QTextLayout &layout, qreal ancho) const
 {
-    layout.setFont(font());
-    QTextOption opcion(m_formato.alineacion);
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(opcion);
-    const qreal alto = alturaLinea();
-    int lineas = 0;
-    layout.beginLayout();
-    while (!m_maxLines || lineas < *m_maxLines) {
-        QTextLine linea = layout.createLine();
-        if (!linea.isValid())
-            break;
-        linea.setLineWidth(ancho);
-        // The glyphs sit in the middle of the taller line box.
-        linea.setPosition(QPointF(0, lineas * alto + (alto - linea.height()) / 2));
-        ++lineas;
-    }
-    layout.endLayout();
-    return qMax(1, lineas);
+    return maquetarTexto(layout, font(), m_formato.alineacion, ancho, alturaLinea(), m_maxLines);
 }
 
 QSize TextEx::sizeHint() const

@@ -9,6 +9,11 @@
 
 class QTextLayout;
 
+// Lays a text out in lines of this width and height, each centred in its line box, word
+// wrapped, at most maxLineas of them; returns the number of lines used (at least 1).
+int maquetarTexto(QTextLayout &layout, const QFont &fuente, Qt::Alignment alineacion, qreal ancho, qreal altoLinea,
+                  std::optional<int> maxLineas);
+
 // A text whose look comes from a short string of format codes ("16, B, C").
 // Painted directly: pages such as the kitchen screen show hundreds of them.
 class TextEx final : public QWidget

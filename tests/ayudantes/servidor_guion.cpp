@@ -66,12 +66,20 @@ void ServidorGuion::leer(QTcpSocket *socket)
         socket->abort();
         return;
     case RespuestaGuion::Modo::contestar:
+    case RespuestaGuion::Modo::cortarAlContestar:
         break;
     }
+    const bool corta = respuesta.modo == RespuestaGuion::Modo::cortarAlContestar;
     QByteArray salida = "HTTP/1.1 " + QByteArray::number(respuesta.estado) + " "
                         + (respuesta.estado == 200 ? "OK" : respuesta.estado == 500 ? "Internal Server Error" : "Error")
                         + "\r\nContent-Type: " + respuesta.tipo + "\r\nContent-Length: "
-                        + QByteArray::number(respuesta.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + respuesta.cuerpo;
+                        + QByteArray::number(respuesta.cuerpo.size() + (corta ? 100 : 0)) + "\r\nConnection: close\r\n\r\n"
+                        + respuesta.cuerpo;
     socket->write(salida);
+    if (corta) {
+        socket->flush();
+        socket->abort();
+        return;
+    }
     socket->disconnectFromHost();
 }

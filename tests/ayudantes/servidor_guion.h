@@ -23,7 +23,9 @@ struct PeticionRecibida
 
 struct RespuestaGuion
 {
-    enum class Modo { contestar, noContestar, cortar };
+    // cortar drops the connection before answering; cortarAlContestar sends the headers and
+    // part of the body, then drops it.
+    enum class Modo { contestar, noContestar, cortar, cortarAlContestar };
     int estado = 200;
     QByteArray tipo = "application/json; charset=utf-8";
     QByteArray cuerpo = "\"OK\"";

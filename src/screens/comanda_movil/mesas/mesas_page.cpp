@@ -4,6 +4,7 @@
 #include "barra_app.h"
 #include "boton_icono.h"
 #include "decoracion.h"
+#include "desplazable.h"
 #include "indicador_ocupado.h"
 #include "hoja_inferior.h"
 #include "iconos.h"
@@ -19,23 +20,6 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-QScrollArea *desplazable(QWidget *contenido, const QSize &tamano)
-{
-    auto *area = new QScrollArea;
-    area->resize(tamano);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(contenido);
-    contenido->setAutoFillBackground(false);
-    return area;
-}
-
-} // namespace
 
 MesasPage::MesasPage(QWidget *parent) : Pagina(parent)
 {

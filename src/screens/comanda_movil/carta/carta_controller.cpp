@@ -1,0 +1,372 @@
+#include "carta_controller.h"
+
+#include "app_controler.h"
+#include "controlador_paginas.h"
+#include "controlador_texto.h"
+#include "dialogos.h"
+#include "navegacion.h"
+#include "utils.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+const QColor kAzulGris = QColor::fromRgba(0xFF607D8B);
+const QColor kRojo = QColor::fromRgba(0xFFF44336);
+const QString kError = QStringLiteral("Error");
+const QString kSinCompuestos = QStringLiteral("NO_FICHA_COMPUESTOS");
+
+} // namespace
+
+CartaController::CartaController(QObject *parent)
+    : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_comensalesController(new ControladorTexto(this))
+{
+}
+
+void CartaController::onInit()
+{
+    seleccionarGrupo(0);
+    m_cargando = false;
+}
+
+void CartaController::onClose()
+{
+    m_cerrado = true;
+}
+
+QCoro::Task<bool> CartaController::onVolver()
+{
+    // The addition's answer would find its page gone and the document released under it.
+    if (m_procesando)
+        co_return false;
+    QPointer<CartaController> self(this);
+    const bool red = co_await Utils::checkConnectivity();
+    if (!self || m_cerrado)
+        co_return false;
+    if (!red)
+        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, kRojo, Qt::white);
+    co_return red;
+}
+
+QCoro::Task<> CartaController::salir()
+{
+    QPointer<CartaController> self(this);
+    const bool puede = co_await onVolver();
+    if (self && !m_cerrado && puede)
+        cerrarPagina();
+}
+
+const DRowCarta &CartaController::rowGrupoActual() const
+{
+    static const DRowCarta ninguno;
+    return m_grupo >= 0 && m_grupo < GBL::lstCarta.size() ? GBL::lstCarta.at(m_grupo) : ninguno;
+}
+
+void CartaController::seleccionarGrupo(int index)
+{
+    for (DRowCarta &grupo : GBL::lstCarta)
+        grupo.seleccionado = false;
+    m_grupo = index;
+    if (index >= 0 && index < GBL::lstCarta.size())
+        GBL::lstCarta[index].seleccionado = true;
+}
+
+void CartaController::onClickGrupo(int index)
+{
+    if (index < 0 || index >= GBL::lstCarta.size() || GBL::lstCarta.at(index).idCarta == rowGrupoActual().idCarta)
+        return;
+    seleccionarGrupo(index);
+    m_rowArtActual.reset();
+    update({kGrupos, kArticulos, kArtActivo});
+}
+
+void CartaController::todoCambiado()
+{
+    update({kArticulos, kArtActivo, kTicket, kCobrar});
+}
+
+QStringList CartaController::paginasDe(const DRowArticuloCarta &rowArticulo)
+{
+    if (rowArticulo.esMenu)
+        return {QLatin1String(Rutas::kMenus)};
+    if (rowArticulo.soloPeso)
+        return {QLatin1String(Rutas::kCambiarDatosArticulo)};
+    if (rowArticulo.esCompuesto)
+        return {QLatin1String(Rutas::kCompuestosBotones), QLatin1String(Rutas::kCompuestosTabla)};
+    return {};
+}
+
+QCoro::Task<> CartaController::noDisponible(QString que)
+{
+    co_await Dialogos::okMessage(QString(), que + QStringLiteral(" aún no está disponible en este dispositivo"));
+}
+
+QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticulo)
+{
+    if (m_procesando)
+        co_return;
+    QPointer<CartaController> self(this);
+    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
+        co_await Dialogos::okMessage(kError, QStringLiteral("El usario actual no puede modificar un documento impreso"),
+                                     kAzulGris, Qt::white);
+        co_return;
+    }
+    // Before anything reaches the service: nothing is half added for a page this device lacks.
+    for (const QString &ruta : paginasDe(rowArticulo)) {
+        if (!Navegacion::existe(ruta)) {
+            co_await Dialogos::okMessage(QString(), QStringLiteral("Este tipo de artículo aún no se puede tomar en este"
+                                                                    " dispositivo"));
+            co_return;
+        }
+    }
+    const bool red = co_await Utils::checkConnectivity();
+    if (!self || m_cerrado)
+        co_return;
+    if (!red) {
+        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, kRojo, Qt::white);
+        co_return;
+    }
+    m_procesando = true;
+    m_idArtPulsado = rowArticulo.idArticulo;
+    update({kArticulos, kCobrar});
+    const QList<DRowArtDocActual> antes = GBL::lstDocActual;
+    const bool anadido = co_await anadir(rowArticulo);
+    if (!self || m_cerrado)
+        co_return;
+    m_idArtPulsado = 0;
+    if (anadido) {
+        // Line ids are the service's own: the added line is found by what changed.
+        if (const auto linea = lineaAnadida(antes, GBL::lstDocActual))
+            m_rowArtActual = linea;
+        else
+            Dialogos::okMessage(kError, QStringLiteral("Error añadiendo un artículo"));
+    }
+    m_procesando = false;
+    todoCambiado();
+}
+
+QCoro::Task<bool> CartaController::anadir(DRowArticuloCarta rowArticulo)
+{
+    QPointer<CartaController> self(this);
+    if (rowArticulo.esMenu) {
+        const bool leido = co_await GBL::oCn->getMenu(true, rowArticulo.idArticulo);
+        if (!self || m_cerrado || !leido)
+            co_return false;
+        co_return co_await menusFromNuevo(rowArticulo);
+    }
+    if (rowArticulo.soloPeso)
+        co_return co_await calculadoraArticulo(std::nullopt, rowArticulo, false);
+    if (rowArticulo.esCompuesto) {
+        const bool leido = co_await GBL::oCn->getCompuestos(true, rowArticulo.idArticulo, rowArticulo.platoDefecto);
+        if (!self || m_cerrado || !leido)
+            co_return false;
+        co_return co_await eleccionCompuesto(rowArticulo);
+    }
+    co_return co_await anadirSimple(rowArticulo);
+}
+
+QCoro::Task<bool> CartaController::anadirSimple(DRowArticuloCarta rowArticulo)
+{
+    QPointer<CartaController> self(this);
+    const bool anadido = co_await GBL::oCn->addUpdArticulo(rowArticulo.idArticulo, rowArticulo.platoDefecto);
+    const bool incierto = GBL::oCn && GBL::oCn->incierto;
+    if (!self || m_cerrado)
+        co_return false;
+    // An answer that never came may hide a line that was added: the ticket shows what the
+    // service holds before another tap can add it twice.
+    if (anadido || incierto) {
+        co_await GBL::oCn->getDocHotelActual();
+        if (!self || m_cerrado)
+            co_return false;
+        todoCambiado();
+    }
+    co_return anadido;
+}
+
+QCoro::Task<bool> CartaController::eleccionCompuesto(DRowArticuloCarta rowArticulo)
+{
+    QPointer<CartaController> self(this);
+    if (GBL::lstCompuestos.isEmpty()) {
+        co_await Dialogos::okMessage(kError, QStringLiteral("Error recuperando compuestos (Modo)"));
+        co_return false;
+    }
+    const QString modo = GBL::lstCompuestos.constFirst().modo;
+    const bool soloFijos = co_await GBL::oCn->gestionaSoloFijos(rowArticulo.idArticulo);
+    if (!self || m_cerrado)
+        co_return false;
+    if (soloFijos && modo != kSinCompuestos) {
+        co_await saveCompuestoFijos(rowArticulo);
+        co_return true;
+    }
+    if (modo == kSinCompuestos)
+        co_return co_await anadirSimple(rowArticulo);
+    if (modo == QLatin1String("BOTONES"))
+        co_return co_await compuestosBotonesFromNuevo(rowArticulo);
+    if (modo == QLatin1String("TABLA"))
+        co_return co_await compuestosTablaFromNuevo(rowArticulo);
+    co_await Dialogos::okMessage(kError, QStringLiteral("Error recuperando compuestos (Modo)"));
+    co_return false;
+}
+
+QString CartaController::filasCompuestoFijo(const DRowCompuesto &compuesto)
+{
+    nlohmann::ordered_json filas = nlohmann::ordered_json::array();
+    const auto primera = [](const DRowComponente &c) { return c.lstUds.isEmpty() ? 0.0 : c.lstUds.constFirst(); };
+    for (const DRowComponente &c : compuesto.componentes) {
+        if (c.accion > 0 && c.accion != 1)
+            filas.push_back(DRowArtCompuestoTablaJson{QString(), c.accion, 1, 0, primera(c), QString()}.toJson());
+    }
+    for (const DRowComponente &c : compuesto.componentes) {
+        if (c.accion != 0)
+            continue;
+        const bool articulo = c.idArticulo > 0;
+        filas.push_back(DRowArtCompuestoTablaJson{articulo ? QStringLiteral("articulo") : QStringLiteral("seccion"), 0,
+                                                  1, articulo ? c.idArticulo : c.idSeccion, primera(c), QString()}
+                            .toJson());
+    }
+    return QString::fromStdString(filas.dump());
+}
+
+QCoro::Task<> CartaController::saveCompuestoFijos(DRowArticuloCarta rowArticulo)
+{
+    if (GBL::lstCompuestos.isEmpty())
+        co_return;
+    co_await GBL::oCn->saveCompuestosBotones(rowArticulo.idArticulo, filasCompuestoFijo(GBL::lstCompuestos.constFirst()));
+}
+
+QCoro::Task<bool> CartaController::abrirEditor(const char *ruta, QVariantList argumentos)
+{
+    const QVariant resultado = co_await Navegacion::push(QLatin1String(ruta), std::move(argumentos));
+    co_return resultado.toBool();
+}
+
+QCoro::Task<bool> CartaController::compuestosBotonesFromNuevo(DRowArticuloCarta rowArticulo)
+{
+    // Built before the await: g++ 12 cannot keep a braced list alive across one.
+    QVariantList argumentos{rowArticulo.idArticulo, rowArticulo.nombre, rowArticulo.platoDefecto, false};
+    co_return co_await abrirEditor(Rutas::kCompuestosBotones, std::move(argumentos));
+}
+
+QCoro::Task<bool> CartaController::compuestosTablaFromNuevo(DRowArticuloCarta rowArticulo)
+{
+    QVariantList argumentos{rowArticulo.idArticulo, rowArticulo.nombre, false};
+    co_return co_await abrirEditor(Rutas::kCompuestosTabla, std::move(argumentos));
+}
+
+QCoro::Task<bool> CartaController::menusFromNuevo(DRowArticuloCarta rowArticulo)
+{
+    QVariantList argumentos{true, rowArticulo.idArticulo, rowArticulo.nombre};
+    co_return co_await abrirEditor(Rutas::kMenus, std::move(argumentos));
+}
+
+QCoro::Task<> CartaController::cambiarCompOrMenu(DRowArtDocActual rowLinea)
+{
+    QPointer<CartaController> self(this);
+    const char *ruta = rowLinea.fichaCompuestos ? Rutas::kCompuestosTabla : Rutas::kMenus;
+    if (!rowLinea.fichaCompuestos && !rowLinea.fichaMenu)
+        co_return;
+    if (!Navegacion::existe(QLatin1String(ruta))) {
+        co_await noDisponible(rowLinea.fichaCompuestos ? QStringLiteral("La edición de compuestos")
+                                                       : QStringLiteral("La edición de menús"));
+        co_return;
+    }
+    const bool red = co_await Utils::checkConnectivity();
+    if (!self || m_cerrado)
+        co_return;
+    if (!red) {
+        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, kRojo, Qt::white);
+        co_return;
+    }
+    const bool mantener = chkAsignarArtActual(rowLinea);
+    const bool leido = rowLinea.fichaCompuestos ? co_await GBL::oCn->getCompuestos(false, rowLinea.morlantID, 0)
+                                                : co_await GBL::oCn->getMenu(false, rowLinea.morlantID);
+    if (!self || m_cerrado || !leido)
+        co_return;
+    const QVariantList argumentos = rowLinea.fichaCompuestos
+                                        ? QVariantList{rowLinea.morlantID, rowLinea.nombre, false}
+                                        : QVariantList{false, rowLinea.morlantID, rowLinea.nombre};
+    const bool cambiado = co_await abrirEditor(ruta, argumentos);
+    if (!self || m_cerrado || !cambiado)
+        co_return;
+    if (mantener)
+        asignarArtActual(rowLinea.morlantID);
+    todoCambiado();
+}
+
+QCoro::Task<bool> CartaController::calculadoraArticulo(std::optional<DRowArtDocActual> rowLinea,
+                                                       std::optional<DRowArticuloCarta> rowArticulo, bool compOrMenu)
+{
+    QPointer<CartaController> self(this);
+    if (!Navegacion::existe(QLatin1String(Rutas::kCambiarDatosArticulo))) {
+        co_await noDisponible(QStringLiteral("La edición de líneas"));
+        co_return false;
+    }
+    const bool mantener = chkAsignarArtActual(rowLinea);
+    const QVariant linea = rowLinea ? QVariant::fromValue(*rowLinea) : QVariant();
+    const QVariant articulo = rowArticulo ? QVariant::fromValue(*rowArticulo) : QVariant();
+    QVariantList argumentos{linea, articulo, compOrMenu};
+    const bool cambiado = co_await abrirEditor(Rutas::kCambiarDatosArticulo, std::move(argumentos));
+    if (!self || m_cerrado || !cambiado)
+        co_return false;
+    co_await GBL::oCn->getDocHotelActual();
+    if (!self || m_cerrado)
+        co_return false;
+    if (mantener && rowLinea)
+        asignarArtActual(rowLinea->morlantID);
+    todoCambiado();
+    co_return true;
+}
+
+bool CartaController::chkAsignarArtActual(const std::optional<DRowArtDocActual> &rowLinea)
+{
+    if (!m_rowArtActual || !rowLinea)
+        return false;
+    if (m_rowArtActual->morlantID == rowLinea->morlantID)
+        return true;
+    m_rowArtActual.reset();
+    return false;
+}
+
+void CartaController::asignarArtActual(qint64 idArticulo)
+{
+    for (const DRowArtDocActual &linea : std::as_const(GBL::lstDocActual)) {
+        if (linea.morlantID == idArticulo) {
+            m_rowArtActual = linea;
+            return;
+        }
+    }
+    Dialogos::okMessage(kError, QStringLiteral("Error añadiendo un artículo"));
+}
+
+std::optional<DRowArtDocActual> CartaController::lineaAnadida(const QList<DRowArtDocActual> &antes,
+                                                              const QList<DRowArtDocActual> &despues)
+{
+    // Units of each line before, keyed by id and by its place among the lines of that id.
+    QHash<QPair<qint64, int>, double> previas;
+    QHash<qint64, int> vistas;
+    for (const DRowArtDocActual &l : antes)
+        previas.insert({l.morlantID, vistas[l.morlantID]++}, l.uds);
+    vistas.clear();
+    std::optional<DRowArtDocActual> crecida;
+    for (const DRowArtDocActual &l : despues) {
+        const auto it = previas.constFind({l.morlantID, vistas[l.morlantID]++});
+        if (it == previas.constEnd())
+            return l;
+        if (!crecida && l.uds > *it)
+            crecida = l;
+    }
+    return crecida;
+}
+
+void CartaController::cambiarTab()
+{
+    m_tabController->irA(m_tabController->pagina() == 0 ? 1 : 0);
+}
+
+QString CartaController::getTitle() const
+{
+    return GBL::rowMesaActual.mesa + QStringLiteral(" · ") + GBL::rowAV.nombre;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "controlador.h"
+#include "data_clases_gestion.h"
+
+#include <optional>
+
+class ControladorPaginas;
+class ControladorTexto;
+
+// The order page of one table: the card's groups, articles added with a tap, and
+// the current line, the one last added.
+class CartaController final : public Controlador
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CartaController)
+
+public:
+    explicit CartaController(QObject *parent = nullptr);
+
+    void onInit() override;
+    void onClose() override;
+    // Leaving goes through salir; refused while an article is being added.
+    QCoro::Task<bool> onVolver() override;
+
+    void onClickGrupo(int index);
+    QCoro::Task<> onClickArticuloCarta(DRowArticuloCarta rowArticulo);
+    QCoro::Task<bool> compuestosBotonesFromNuevo(DRowArticuloCarta rowArticulo);
+    QCoro::Task<bool> compuestosTablaFromNuevo(DRowArticuloCarta rowArticulo);
+    QCoro::Task<bool> menusFromNuevo(DRowArticuloCarta rowArticulo);
+    QCoro::Task<> saveCompuestoFijos(DRowArticuloCarta rowArticulo);
+    QCoro::Task<> cambiarCompOrMenu(DRowArtDocActual rowLinea);
+    QCoro::Task<bool> calculadoraArticulo(std::optional<DRowArtDocActual> rowLinea,
+                                          std::optional<DRowArticuloCarta> rowArticulo, bool compOrMenu);
+    bool chkAsignarArtActual(const std::optional<DRowArtDocActual> &rowLinea);
+    void asignarArtActual(qint64 idArticulo);
+    void cambiarTab();
+    QString getTitle() const;
+    // Closes the page, only with network.
+    QCoro::Task<> salir();
+    // A command of the page that this device does not have yet.
+    QCoro::Task<> noDisponible(QString que);
+
+    bool cargando() const { return m_cargando; }
+    bool procesando() const { return m_procesando; }
+    // The group shown; valid once onInit has run.
+    const DRowCarta &rowGrupoActual() const;
+    const std::optional<DRowArtDocActual> &rowArtActual() const { return m_rowArtActual; }
+    qint64 idArtPulsado() const { return m_idArtPulsado; }
+    ControladorPaginas *tabController() const { return m_tabController; }
+    ControladorTexto *comensalesController() const { return m_comensalesController; }
+
+    // The line an addition made or grew: the first line beyond those the article's id
+    // already had, or else the first whose units grew. Lines are matched by id and
+    // by their place among the lines of that id.
+    static std::optional<DRowArtDocActual> lineaAnadida(const QList<DRowArtDocActual> &antes,
+                                                        const QList<DRowArtDocActual> &despues);
+    // The rows that add a compound with its fixed components only.
+    static QString filasCompuestoFijo(const DRowCompuesto &compuesto);
+
+    // Parts of the page redrawn alone.
+    static constexpr auto kGrupos = "grupos";
+    static constexpr auto kArticulos = "articulos";
+    static constexpr auto kArtActivo = "artActivo";
+    static constexpr auto kTicket = "ticket";
+    static constexpr auto kCobrar = "cobrar";
+
+private:
+    // Where a tap on this kind of article leads, or an empty route for a plain one.
+    static QStringList paginasDe(const DRowArticuloCarta &rowArticulo);
+    QCoro::Task<bool> anadir(DRowArticuloCarta rowArticulo);
+    QCoro::Task<bool> anadirSimple(DRowArticuloCarta rowArticulo);
+    QCoro::Task<bool> eleccionCompuesto(DRowArticuloCarta rowArticulo);
+    // Pushes a page and waits: true when it closed saying the document changed.
+    QCoro::Task<bool> abrirEditor(const char *ruta, QVariantList argumentos);
+    void seleccionarGrupo(int index);
+    void todoCambiado();
+
+    bool m_cargando = true;
+    bool m_procesando = false;
+    bool m_cerrado = false;
+    int m_grupo = 0;
+    std::optional<DRowArtDocActual> m_rowArtActual;
+    qint64 m_idArtPulsado = 0;
+    ControladorPaginas *m_tabController = nullptr;
+    ControladorTexto *m_comensalesController = nullptr;
+};

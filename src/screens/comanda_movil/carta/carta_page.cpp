@@ -1,0 +1,299 @@
+#include "carta_page.h"
+
+#include "app_controler.h"
+#include "barra_app.h"
+#include "boton_icono.h"
+#include "carta_controller.h"
+#include "celdas_carta.h"
+#include "decoracion.h"
+#include "desplazable.h"
+#include "hoja_inferior.h"
+#include "iconos.h"
+#include "indicador_ocupado.h"
+#include "linea_ticket.h"
+#include "text_extendido.h"
+#include "utils.h"
+#include "vista_deslizable.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
+const QColor kVerdeClaro = QColor::fromRgba(0xFFDCEDC8);
+const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
+
+BoxDecoration plano(const QColor &color, qreal radio = 0)
+{
+    BoxDecoration d = Temas::boxDecorationBase({color, color}, radio);
+    d.conSombra = false;
+    return d;
+}
+
+// Puts a new widget in the area; the old one may be the sender of the tap that got here.
+void sustituir(QScrollArea *area, QWidget *nuevo)
+{
+    if (QWidget *viejo = area->takeWidget()) {
+        viejo->hide();
+        viejo->deleteLater();
+    }
+    area->setWidget(nuevo);
+    nuevo->setAutoFillBackground(false);
+}
+
+// 98 % of the width, whatever the window becomes: the rest is margin.
+int margenLateral(int ancho)
+{
+    return qMax(2, ancho / 100);
+}
+
+} // namespace
+
+CartaPage::CartaPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("CartaPage"));
+    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    m_controller = new CartaController(this);
+    setControlador(m_controller);
+    getAppBarRow();
+}
+
+void CartaPage::getAppBarRow()
+{
+    barra()->setTitulo(m_controller->getTitle());
+    barra()->setTamanoTitulo(16);
+    QHBoxLayout *acciones = barra()->acciones();
+    acciones->setSpacing(30);
+    CartaController *c = m_controller;
+    m_cobrar = new BotonIcono(Iconos::kDinero, 40, QStringLiteral("Cobrar"), barra());
+    m_cobrar->setObjectName(QStringLiteral("cobrar"));
+    connect(m_cobrar, &QAbstractButton::clicked, c, [c] { c->noDisponible(QStringLiteral("El cobro")); });
+    m_procesando = indicadorOcupado(QStringLiteral("procesando"), barra(), 40);
+    auto *pestana = new BotonIcono(Iconos::kPestana, 40, QStringLiteral("Carta o ticket"), barra());
+    pestana->setObjectName(QStringLiteral("pestana"));
+    connect(pestana, &QAbstractButton::clicked, c, &CartaController::cambiarTab);
+    auto *menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
+    menu->setObjectName(QStringLiteral("menu"));
+    connect(menu, &QAbstractButton::clicked, this, &CartaPage::onClickMenuBottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cobrar, m_procesando, pestana, menu})
+        acciones->addWidget(w);
+}
+
+void CartaPage::mostrarCobro()
+{
+    m_cobrar->setVisible(!m_controller->procesando());
+    m_procesando->setVisible(m_controller->procesando());
+}
+
+void CartaPage::resizeEvent(QResizeEvent *event)
+{
+    Pagina::resizeEvent(event);
+    // On a phone the table's name needs the room more than the gaps between the icons.
+    barra()->acciones()->setSpacing(width() < 480 ? 8 : 30);
+}
+
+QWidget *CartaPage::construirCuerpo()
+{
+    mostrarCobro();
+    registrarElemento(QLatin1String(CartaController::kCobrar), [this] { mostrarCobro(); });
+    if (m_controller->cargando()) {
+        auto *espera = new QWidget;
+        auto *layout = new QVBoxLayout(espera);
+        layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), espera, 120), 0, Qt::AlignCenter);
+        return espera;
+    }
+    auto *fondo = new FondoDecorado(Utils::boxDecorationBlueNL());
+    auto *layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vistaDePaginas(m_controller->tabController(),
+                                     {[this](const QSize &t) { return cartaTab(t); },
+                                      [this](const QSize &t) { return ticketTab(t); }}));
+    return fondo;
+}
+
+QWidget *CartaPage::cartaTab(const QSize &tamano)
+{
+    auto *columna = new QWidget;
+    columna->setObjectName(QStringLiteral("cartaTab"));
+    columna->resize(tamano);
+    auto *layout = new QVBoxLayout(columna);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *fondoGrupos = new FondoDecorado(plano(kAzulClaro), columna);
+    auto *enGrupos = new QVBoxLayout(fondoGrupos);
+    enGrupos->setContentsMargins(0, 0, 0, 0);
+    m_areaGrupos = desplazable(new QWidget, tamano);
+    m_areaGrupos->setParent(fondoGrupos);
+    enGrupos->addWidget(m_areaGrupos);
+    layout->addWidget(fondoGrupos);
+
+    auto *barraMorada = new FondoDecorado(plano(kMorado), columna);
+    barraMorada->setFixedHeight(4);
+    layout->addWidget(barraMorada);
+
+    auto *fondoArticulos = new FondoDecorado(plano(kVerdeClaro), columna);
+    auto *enArticulos = new QVBoxLayout(fondoArticulos);
+    enArticulos->setContentsMargins(0, 0, 0, 0);
+    m_areaArticulos = desplazable(new QWidget, tamano);
+    m_areaArticulos->setParent(fondoArticulos);
+    enArticulos->addWidget(m_areaArticulos);
+    layout->addWidget(fondoArticulos, 1);
+
+    auto *panel = new QWidget(columna);
+    m_panel = new QVBoxLayout(panel);
+    m_panel->setContentsMargins(margenLateral(tamano.width()), 4, margenLateral(tamano.width()), 4);
+    layout->addWidget(panel);
+
+    cartaGruposWidget();
+    cartaArticulosWidget();
+    artActivoWidget();
+    registrarElemento(QLatin1String(CartaController::kGrupos), [this] { cartaGruposWidget(); });
+    registrarElemento(QLatin1String(CartaController::kArticulos), [this] { cartaArticulosWidget(); });
+    registrarElemento(QLatin1String(CartaController::kArtActivo), [this] { artActivoWidget(); });
+    return columna;
+}
+
+void CartaPage::cartaGruposWidget()
+{
+    if (!m_areaGrupos)
+        return;
+    if (auto *rejilla = qobject_cast<RejillaCarta *>(m_areaGrupos->widget())) {
+        rejilla->colorearGrupos(GBL::lstCarta);
+        return;
+    }
+    auto *rejilla = RejillaCarta::grupos(GBL::lstCarta);
+    connect(rejilla, &RejillaCarta::pulsada, m_controller, &CartaController::onClickGrupo);
+    sustituir(m_areaGrupos, rejilla);
+    // At most about a third of the page: the articles are what the waiter is after.
+    const int ancho = m_areaGrupos->width();
+    m_areaGrupos->setFixedHeight(qMin(rejilla->altoPara(ancho), int(height() * 0.35)));
+}
+
+void CartaPage::cartaArticulosWidget()
+{
+    if (!m_areaArticulos)
+        return;
+    const DRowCarta &grupo = m_controller->rowGrupoActual();
+    const qint64 pulsado = m_controller->procesando() ? m_controller->idArtPulsado() : 0;
+    auto *actual = qobject_cast<RejillaCarta *>(m_areaArticulos->widget());
+    if (actual && actual->idCarta() == grupo.idCarta) {
+        actual->colorearArticulos(pulsado);
+        return;
+    }
+    auto *rejilla = RejillaCarta::articulos(grupo);
+    CartaController *c = m_controller;
+    connect(rejilla, &RejillaCarta::pulsada, c, [c, articulos = grupo.articulos](int i) {
+        c->onClickArticuloCarta(articulos.at(i));
+    });
+    rejilla->colorearArticulos(pulsado);
+    sustituir(m_areaArticulos, rejilla);
+}
+
+void CartaPage::artActivoWidget()
+{
+    if (!m_panel)
+        return;
+    while (QLayoutItem *item = m_panel->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *contenedor = m_panel->parentWidget();
+    const std::optional<DRowArtDocActual> &linea = m_controller->rowArtActual();
+    if (!linea) {
+        auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({kAzulClaro, kAzulClaro}, 5), contenedor);
+        tarjeta->setObjectName(QStringLiteral("sinArticuloActivo"));
+        auto *fila = new QHBoxLayout(tarjeta);
+        fila->setContentsMargins(10, 10, 10, 10);
+        const QString texto = QStringLiteral("Número de artículos diferentes: %1").arg(GBL::lstDocActual.size());
+        fila->addWidget(new TextEx(texto, QStringLiteral("16, B"), Qt::black, 2, tarjeta));
+        m_panel->addWidget(tarjeta);
+        tarjeta->show();
+        return;
+    }
+    auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({}, 5), contenedor);
+    tarjeta->setObjectName(QStringLiteral("articuloActivo"));
+    auto *fila = new QHBoxLayout(tarjeta);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto *vista = new LineaTicket(*linea, LineaTicket::Lugar::panel, tarjeta);
+    conectarLinea(vista);
+    fila->addWidget(vista);
+    m_panel->addWidget(tarjeta);
+    tarjeta->show();
+}
+
+QWidget *CartaPage::ticketTab(const QSize &tamano)
+{
+    m_areaTicket = desplazable(new QWidget, tamano);
+    m_areaTicket->setObjectName(QStringLiteral("ticketTab"));
+    rellenarTicket();
+    registrarElemento(QLatin1String(CartaController::kTicket), [this] { rellenarTicket(); });
+    return m_areaTicket;
+}
+
+void CartaPage::rellenarTicket()
+{
+    if (!m_areaTicket)
+        return;
+    const int desplazado = m_areaTicket->verticalScrollBar()->value();
+    auto *columna = new QWidget;
+    columna->setObjectName(QStringLiteral("ticket"));
+    auto *layout = new QVBoxLayout(columna);
+    layout->setAlignment(Qt::AlignTop);
+    const int margen = margenLateral(m_areaTicket->width());
+    layout->setContentsMargins(margen, 6, margen, 6);
+    layout->setSpacing(4);
+    if (GBL::lstDocActual.isEmpty()) {
+        layout->addSpacing(100);
+        layout->addWidget(new TextEx(QStringLiteral("Nos hay artículos"), QStringLiteral("30, B, C"), Qt::black, std::nullopt,
+                                     columna));
+    }
+    for (const DRowArtDocActual &l : std::as_const(GBL::lstDocActual)) {
+        auto *caja = new FondoDecorado(Temas::boxDecorationBase({}, 5), columna);
+        auto *enCaja = new QHBoxLayout(caja);
+        enCaja->setContentsMargins(0, 0, 0, 0);
+        auto *vista = new LineaTicket(l, LineaTicket::Lugar::ticket, caja);
+        conectarLinea(vista);
+        enCaja->addWidget(vista);
+        layout->addWidget(caja);
+    }
+    sustituir(m_areaTicket, columna);
+    // Once laid out: a line added or changed does not send the waiter back to the top.
+    QPointer<QScrollArea> area = m_areaTicket;
+    QMetaObject::invokeMethod(
+        this, [area, desplazado] { if (area) area->verticalScrollBar()->setValue(desplazado); }, Qt::QueuedConnection);
+}
+
+void CartaPage::conectarLinea(LineaTicket *vista)
+{
+    CartaController *c = m_controller;
+    const DRowArtDocActual linea = vista->linea();
+    connect(vista, &LineaTicket::borrarPulsado, c, [c] { c->noDisponible(QStringLiteral("El borrado de líneas")); });
+    connect(vista, &LineaTicket::nombrePulsado, c, [c] { c->noDisponible(QStringLiteral("El cambio de nombre")); });
+    connect(vista, &LineaTicket::unidadesPulsadas, c, [c, linea] { c->cambiarCompOrMenu(linea); });
+    connect(vista, &LineaTicket::importePulsado, c,
+            [c, linea] { c->calculadoraArticulo(linea, std::nullopt, LineaTicket::esCompOrMenu(linea)); });
+}
+
+void CartaPage::onClickMenuBottom()
+{
+    auto *hoja = new HojaInferior(this, QColor::fromRgba(0xFFFFE0B2));
+    hoja->setColorEntradas(QColor::fromRgba(0xFF795548));
+    // Commands this device does not have yet close the menu and do nothing else.
+    hoja->agregar(Iconos::kDescripcion, QStringLiteral("Facturación parcial"), {});
+    hoja->agregar(Iconos::kVistaLista, QStringLiteral("División parcial (SIN facturar)"), {});
+    hoja->agregar(Iconos::kPersonas, QStringLiteral("Cambiar Comensales"), {});
+    hoja->agregar(Iconos::kImpresora, QStringLiteral("Imprimir comanda"), [] { GBL::oCn->imprimirComanda(); });
+    hoja->agregar(Iconos::kLapiz, QStringLiteral("Describir mesa"), {});
+    hoja->agregar(Iconos::kComentario, QStringLiteral("Comentarios cocina"), {});
+    hoja->agregar(Iconos::kCopiar, QStringLiteral("Anular documento"), {});
+    hoja->agregar(Iconos::kSalir, QStringLiteral("Salir"), {});
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "pagina.h"
+
+#include <QPointer>
+
+class BotonIcono;
+class CartaController;
+class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
+class RejillaCarta;
+struct DRowArtDocActual;
+
+// The order page of one table: the card (groups, articles, the current line) and,
+// on a second tab reached by swiping or the tab icon, the ticket.
+class CartaPage final : public Pagina
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CartaPage)
+
+public:
+    explicit CartaPage(QWidget *parent = nullptr);
+
+    CartaController *controller() const { return m_controller; }
+
+protected:
+    QWidget *construirCuerpo() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void getAppBarRow();
+    QWidget *cartaTab(const QSize &tamano);
+    void cartaGruposWidget();
+    void cartaArticulosWidget();
+    void artActivoWidget();
+    QWidget *ticketTab(const QSize &tamano);
+    void rellenarTicket();
+    void conectarLinea(class LineaTicket *linea);
+    void onClickMenuBottom();
+    void mostrarCobro();
+
+    CartaController *m_controller = nullptr;
+    BotonIcono *m_cobrar = nullptr;
+    QProgressBar *m_procesando = nullptr;
+    QPointer<QScrollArea> m_areaGrupos;
+    QPointer<QScrollArea> m_areaArticulos;
+    QPointer<QVBoxLayout> m_panel;
+    QPointer<QScrollArea> m_areaTicket;
+};
