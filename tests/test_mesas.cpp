@@ -291,6 +291,8 @@ void TestMesas::menuDeAbajo()
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
     QCoro::waitFor(m_ventana->pila()->volver());
     QTRY_VERIFY(s->consultas("prcs=1&").size() > lecturas);
+    // Menu pages are not opened while the tables reload.
+    QTRY_VERIFY(!pagina->controller()->procesando());
     // A page this device does not have yet says so.
     QTest::mouseClick(menu(), Qt::LeftButton);
     QTRY_VERIFY(entrada(QStringLiteral("Recuperar documento")));

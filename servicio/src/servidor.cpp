@@ -203,7 +203,10 @@ bool Servidor::cortaTras(const std::string &clave)
 
 void Servidor::cortar(httplib::Response &res)
 {
-    // Headers promise a body that never comes: the client sees the connection drop.
+    // Headers promise a body that never comes: the client sees the connection drop. An answer
+    // already written would be sent instead of the provider.
+    res.body.clear();
+    res.headers.erase("Content-Length");
     res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
 }
 

@@ -1,0 +1,338 @@
+#include "aplicacion.h"
+#include "app_controler.h"
+#include "barra_app.h"
+#include "boton_icono.h"
+#include "caja_texto.h"
+#include "carta_controller.h"
+#include "carta_page.h"
+#include "celdas_carta.h"
+#include "linea_ticket.h"
+#include "mesas_controller.h"
+#include "mesas_page.h"
+#include "pantalla.h"
+#include "pila_paginas.h"
+#include "servicio_prueba.h"
+#include "tarjeta_mesa.h"
+#include "text_extendido.h"
+#include "ventana_principal.h"
+
+#include <QProgressBar>
+#include <QTest>
+
+// The waiter's order page against the reference service: real pages, real taps.
+class TestCartaPantalla final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void anadirDosVecesYSalir();
+    void atrasSinRedSeQueda();
+    void anadidoCortadoSeRelee();
+    void resaltadoMientrasSeAnade();
+    void gruposYDocumentoVacio();
+    void compuestoNoDisponible();
+    void menuDeLaCarta();
+
+private:
+    CartaPage *abrirCarta();
+    CajaTexto *celda(const QString &nombre) const;
+    void pulsarArticulo(CartaPage *pagina, const DRowArticuloCarta &articulo);
+    BotonIcono *icono(const QString &nombre) const;
+    QString textoDelPanel() const;
+
+    std::unique_ptr<ServicioPrueba> s;
+    std::unique_ptr<VentanaPrincipal> m_ventana;
+    DRowMesa m_mesa;
+};
+
+void TestCartaPantalla::initTestCase()
+{
+    Aplicacion::prepararProceso();
+    PilaPaginas::s_transiciones = false;
+}
+
+void TestCartaPantalla::init()
+{
+    s = std::make_unique<ServicioPrueba>();
+    m_ventana = Pantalla::abrirVentana(QSize(360, 740));
+    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
+    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
+    // The terrace does not ask for diners.
+    for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
+        if (av.nombre == QLatin1String("Terraza"))
+            GBL::rowAV = av;
+    }
+    QCOMPARE(GBL::rowAV.gestionComensales, 0);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
+}
+
+void TestCartaPantalla::cleanup()
+{
+    Pantalla::cerrarVentana(m_ventana, [](Pagina *pagina) {
+        if (auto *carta = qobject_cast<CartaPage *>(pagina))
+            QVERIFY(QTest::qWaitFor([carta] { return !carta->controller()->procesando(); }, 10000));
+        if (auto *mesas = qobject_cast<MesasPage *>(pagina)) {
+            QVERIFY(QTest::qWaitFor(
+                [mesas] { return !mesas->controller()->cargando() && !mesas->controller()->procesando(); }, 10000));
+        }
+    });
+    s.reset();
+}
+
+CartaPage *TestCartaPantalla::abrirCarta()
+{
+    Navegacion::push(QLatin1String(Rutas::kMesas));
+    auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
+    if (!mesas || !QTest::qWaitFor([mesas] { return !mesas->controller()->cargando(); }, 10000))
+        return nullptr;
+    for (auto *t : mesas->findChildren<TarjetaMesa *>()) {
+        if (t->mesa().idDocHotel == 0 && t->isVisible()) {
+            m_mesa = t->mesa();
+            QTest::mouseClick(t, Qt::LeftButton);
+            break;
+        }
+    }
+    if (!QTest::qWaitFor([this] { return qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual()); }, 10000))
+        return nullptr;
+    auto *carta = qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual());
+    // Laid out at its size before anything is pressed.
+    QTest::qWait(0);
+    return carta;
+}
+
+CajaTexto *TestCartaPantalla::celda(const QString &nombre) const
+{
+    for (auto *c : m_ventana->findChildren<CajaTexto *>(nombre)) {
+        if (c->isVisible())
+            return c;
+    }
+    return nullptr;
+}
+
+BotonIcono *TestCartaPantalla::icono(const QString &nombre) const
+{
+    return m_ventana->pila()->paginaActual()->findChild<BotonIcono *>(nombre);
+}
+
+QString TestCartaPantalla::textoDelPanel() const
+{
+    QWidget *sin = m_ventana->findChild<QWidget *>(QStringLiteral("sinArticuloActivo"));
+    if (sin && sin->isVisible())
+        return sin->findChild<TextEx *>()->textoMostrado();
+    QWidget *activo = m_ventana->findChild<QWidget *>(QStringLiteral("articuloActivo"));
+    if (activo && activo->isVisible())
+        return activo->findChild<LineaTicket *>()->nombre()->texto();
+    return {};
+}
+
+void TestCartaPantalla::pulsarArticulo(CartaPage *pagina, const DRowArticuloCarta &articulo)
+{
+    CajaTexto *c = celda(QStringLiteral("articulo_%1").arg(articulo.idArticulo));
+    QVERIFY(c);
+    QTest::mouseClick(c, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+}
+
+void TestCartaPantalla::anadirDosVecesYSalir()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    QCOMPARE(pagina->barra()->titulo(), m_mesa.mesa + QStringLiteral(" · Terraza"));
+    const DRowArticuloCarta art = GBL::lstCarta.first().articulos.first();
+    pulsarArticulo(pagina, art);
+    pulsarArticulo(pagina, art);
+    QCOMPARE(s->consultas("prcs=7&").size(), 2);
+    // One line of two units, and it is the current one.
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().uds, 2.0);
+    QCOMPARE(pagina->controller()->rowArtActual()->morlantID, GBL::lstDocActual.first().morlantID);
+    QCOMPARE(textoDelPanel(), art.nombre);
+    QVERIFY(s->dialogos.vistos.isEmpty());
+
+    QTest::mouseClick(icono(QStringLiteral("pestana")), Qt::LeftButton);
+    QWidget *ticket = m_ventana->findChild<QWidget *>(QStringLiteral("ticket"));
+    QTRY_VERIFY(ticket && ticket->isVisible());
+    const auto lineas = ticket->findChildren<LineaTicket *>();
+    QCOMPARE(lineas.size(), 1);
+    QCOMPARE(lineas.first()->unidades()->texto(), QStringLiteral("2.0"));
+
+    // Leaving releases the document; the kitchen has the dish.
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QTRY_COMPARE(s->consultas("prcs=5").size(), 1);
+    QTRY_VERIFY(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()));
+    QVERIFY(QCoro::waitFor(GBL::oCn->getComanda(false, false)));
+    bool enCocina = false;
+    for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
+        for (const DRowComandaList &l : c.lstPlatos)
+            enCocina = enCocina || (c.mesa == m_mesa.mesa && l.nombre == art.nombre && l.udsTotal == 2.0);
+    }
+    QVERIFY(enCocina);
+}
+
+void TestCartaPantalla::atrasSinRedSeQueda()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    s->plataforma.red = EstadoRed::ninguna;
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->dialogos.vistos.first().texto, QStringLiteral("No hay conexión de Red, WiFi o de internet"));
+    QCOMPARE(s->dialogos.vistos.first().fondo, QColor::fromRgba(0xFFF44336));
+    QCOMPARE(s->consultas("prcs=5").size(), 0);
+    s->plataforma.red = EstadoRed::conectada;
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QTRY_COMPARE(s->consultas("prcs=5").size(), 1);
+}
+
+void TestCartaPantalla::anadidoCortadoSeRelee()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const DRowArticuloCarta art = GBL::lstCarta.first().articulos.first();
+    // The service adds it, then the connection drops before the answer.
+    servicio::Fallo corte;
+    corte.tipo = servicio::Fallo::Tipo::cortarTras;
+    s->servidor().inyectarFallo("prcs=7", corte);
+    const auto lecturas = s->consultas("prcs=6").size();
+    pulsarArticulo(pagina, art);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->consultas("prcs=6").size(), lecturas + 1);
+    // The ticket shows the line the service holds; this tap made no current line.
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().uds, 1.0);
+    QVERIFY(!pagina->controller()->rowArtActual());
+    QCOMPARE(textoDelPanel(), QStringLiteral("Número de artículos diferentes: 1"));
+    // A second, deliberate tap makes two.
+    s->servidor().quitarFallos();
+    pulsarArticulo(pagina, art);
+    QCOMPARE(GBL::lstDocActual.first().uds, 2.0);
+}
+
+void TestCartaPantalla::resaltadoMientrasSeAnade()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const DRowArticuloCarta art = GBL::lstCarta.first().articulos.at(1);
+    servicio::Fallo lento;
+    lento.tipo = servicio::Fallo::Tipo::retraso;
+    lento.retrasoMs = 600;
+    s->servidor().inyectarFallo("prcs=7", lento);
+    CajaTexto *c = celda(QStringLiteral("articulo_%1").arg(art.idArticulo));
+    QVERIFY(c);
+    QCOMPARE(c->fondo(), RejillaCarta::colorArticulo(false));
+    QTest::mouseClick(c, Qt::LeftButton);
+    QTRY_VERIFY(pagina->controller()->procesando());
+    QTRY_COMPARE(c->fondo(), RejillaCarta::colorArticulo(true));
+    QVERIFY(!icono(QStringLiteral("cobrar"))->isVisible());
+    QVERIFY(pagina->findChild<QProgressBar *>(QStringLiteral("procesando"))->isVisible());
+    // A tap on another article meanwhile is ignored.
+    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(GBL::lstCarta.first().articulos.first().idArticulo)),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QCOMPARE(s->consultas("prcs=7&").size(), 1);
+    QCOMPARE(c->fondo(), RejillaCarta::colorArticulo(false));
+    QVERIFY(icono(QStringLiteral("cobrar"))->isVisible());
+}
+
+void TestCartaPantalla::gruposYDocumentoVacio()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    QVERIFY(GBL::lstCarta.size() > 1);
+    QCOMPARE(textoDelPanel(), QStringLiteral("Número de artículos diferentes: 0"));
+    CajaTexto *primero = celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(0).idCarta));
+    CajaTexto *segundo = celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(1).idCarta));
+    QCOMPARE(primero->fondo(), RejillaCarta::colorGrupo(true));
+    QCOMPARE(primero->colorTexto(), QColor(Qt::black));
+    QCOMPARE(segundo->fondo(), RejillaCarta::colorGrupo(false));
+    QCOMPARE(segundo->colorTexto(), QColor(Qt::white));
+    QTest::mouseClick(segundo, Qt::LeftButton);
+    QTRY_COMPARE(segundo->fondo(), RejillaCarta::colorGrupo(true));
+    QCOMPARE(primero->fondo(), RejillaCarta::colorGrupo(false));
+    // The second group's articles, in order, and nothing else.
+    RejillaCarta *articulos = nullptr;
+    QTRY_VERIFY((articulos = m_ventana->findChild<RejillaCarta *>(QStringLiteral("articulos")))
+                && articulos->isVisible() && articulos->idCarta() == GBL::lstCarta.at(1).idCarta);
+    QStringList nombres;
+    for (const DRowArticuloCarta &a : GBL::lstCarta.at(1).articulos)
+        nombres << a.nombre;
+    QStringList vistos;
+    for (CajaTexto *c : articulos->celdas())
+        vistos << c->texto();
+    QCOMPARE(vistos, nombres);
+    for (CajaTexto *c : articulos->celdas())
+        QVERIFY(c->height() >= 40 && c->height() <= 75);
+
+    QTest::mouseClick(icono(QStringLiteral("pestana")), Qt::LeftButton);
+    QWidget *ticket = nullptr;
+    QTRY_VERIFY((ticket = m_ventana->findChild<QWidget *>(QStringLiteral("ticket"))) && ticket->isVisible());
+    QCOMPARE(ticket->findChild<TextEx *>()->textoMostrado(), QStringLiteral("Nos hay artículos"));
+}
+
+void TestCartaPantalla::compuestoNoDisponible()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    int grupo = -1;
+    DRowArticuloCarta compuesto;
+    for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
+        for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
+            if (a.esCompuesto && !a.esMenu && !a.soloPeso) {
+                grupo = g;
+                compuesto = a;
+                break;
+            }
+        }
+    }
+    QVERIFY(grupo >= 0);
+    QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
+    QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(compuesto.idArticulo)));
+    const auto antes = s->consultas("Quorvel").size();
+    pulsarArticulo(pagina, compuesto);
+    QTRY_COMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->dialogos.vistos.first().texto, QStringLiteral("Este tipo de artículo aún no se puede tomar en este dispositivo"));
+    QCOMPARE(s->consultas("Quorvel").size(), antes);
+    QVERIFY(GBL::lstDocActual.isEmpty());
+}
+
+void TestCartaPantalla::menuDeLaCarta()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const auto entrada = [pagina](const QString &nombre) {
+        QWidget *hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
+        return hoja ? hoja->findChild<BotonIcono *>(nombre) : nullptr;
+    };
+    const auto pulsarEntrada = [&](const QString &nombre) {
+        QTest::mouseClick(icono(QStringLiteral("menu")), Qt::LeftButton);
+        QTRY_VERIFY(entrada(nombre) && entrada(nombre)->isVisible());
+        QTest::mouseClick(entrada(nombre), Qt::LeftButton);
+        QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
+    };
+    QTest::mouseClick(icono(QStringLiteral("menu")), Qt::LeftButton);
+    QTRY_VERIFY(entrada(QStringLiteral("Salir")));
+    QWidget *hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
+    QCOMPARE(Pantalla::textos(Pantalla::botonesVisibles(hoja)).size(), 8);
+    QTest::mouseClick(entrada(QStringLiteral("Salir")), Qt::LeftButton);
+    QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
+
+    const auto antes = s->consultas("Quorvel").size();
+    // Commands still to come close the menu and send nothing.
+    for (const char *nombre : {"Facturación parcial", "División parcial (SIN facturar)", "Cambiar Comensales",
+                               "Describir mesa", "Comentarios cocina", "Anular documento", "Salir"})
+        pulsarEntrada(QString::fromUtf8(nombre));
+    QCOMPARE(s->consultas("Quorvel").size(), antes);
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    pulsarEntrada(QStringLiteral("Imprimir comanda"));
+    QTRY_COMPARE(s->consultas("prcs=27").size(), 1);
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+}
+
+QTEST_MAIN(TestCartaPantalla)
+#include "test_carta_pantalla.moc"
