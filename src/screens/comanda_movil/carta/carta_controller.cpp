@@ -42,6 +42,11 @@ QCoro::Task<bool> CartaController::onVolver()
     // The addition's answer would find its page gone and the document released under it.
     if (m_procesando)
         co_return false;
+    co_return co_await conRed();
+}
+
+QCoro::Task<bool> CartaController::conRed()
+{
     QPointer<CartaController> self(this);
     const bool red = co_await Utils::checkConnectivity();
     if (!self || m_cerrado)
@@ -122,13 +127,9 @@ QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticul
             co_return;
         }
     }
-    const bool red = co_await Utils::checkConnectivity();
-    if (!self || m_cerrado)
+    const bool red = co_await conRed();
+    if (!self || m_cerrado || !red)
         co_return;
-    if (!red) {
-        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, kRojo, Qt::white);
-        co_return;
-    }
     m_procesando = true;
     m_idArtPulsado = rowArticulo.idArticulo;
     update({kArticulos, kCobrar});
@@ -273,13 +274,9 @@ QCoro::Task<> CartaController::cambiarCompOrMenu(DRowArtDocActual rowLinea)
                                                        : QStringLiteral("La edición de menús"));
         co_return;
     }
-    const bool red = co_await Utils::checkConnectivity();
-    if (!self || m_cerrado)
+    const bool red = co_await conRed();
+    if (!self || m_cerrado || !red)
         co_return;
-    if (!red) {
-        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, kRojo, Qt::white);
-        co_return;
-    }
     const bool mantener = chkAsignarArtActual(rowLinea);
     const bool leido = rowLinea.fichaCompuestos ? co_await GBL::oCn->getCompuestos(false, rowLinea.morlantID, 0)
                                                 : co_await GBL::oCn->getMenu(false, rowLinea.morlantID);

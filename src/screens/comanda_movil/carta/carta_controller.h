@@ -68,6 +68,8 @@ public:
 private:
     // Where a tap on this kind of article leads, or an empty route for a plain one.
     static QStringList paginasDe(const DRowArticuloCarta &rowArticulo);
+    // With no network the waiter is told, and false.
+    QCoro::Task<bool> conRed();
     QCoro::Task<bool> anadir(DRowArticuloCarta rowArticulo);
     QCoro::Task<bool> anadirSimple(DRowArticuloCarta rowArticulo);
     QCoro::Task<bool> eleccionCompuesto(DRowArticuloCarta rowArticulo);

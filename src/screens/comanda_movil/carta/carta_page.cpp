@@ -35,6 +35,19 @@ BoxDecoration plano(const QColor &color, qreal radio = 0)
     return d;
 }
 
+// A scroll area over a plain background; *fondo is what goes into the layout.
+QScrollArea *areaSobre(const QColor &color, const QSize &tamano, QWidget *parent, QWidget **fondo)
+{
+    auto *f = new FondoDecorado(plano(color), parent);
+    auto *layout = new QVBoxLayout(f);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QScrollArea *area = desplazable(new QWidget, tamano);
+    area->setParent(f);
+    layout->addWidget(area);
+    *fondo = f;
+    return area;
+}
+
 // Puts a new widget in the area; the old one may be the sender of the tap that got here.
 void sustituir(QScrollArea *area, QWidget *nuevo)
 {
@@ -125,24 +138,16 @@ QWidget *CartaPage::cartaTab(const QSize &tamano)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *fondoGrupos = new FondoDecorado(plano(kAzulClaro), columna);
-    auto *enGrupos = new QVBoxLayout(fondoGrupos);
-    enGrupos->setContentsMargins(0, 0, 0, 0);
-    m_areaGrupos = desplazable(new QWidget, tamano);
-    m_areaGrupos->setParent(fondoGrupos);
-    enGrupos->addWidget(m_areaGrupos);
+    QWidget *fondoGrupos = nullptr;
+    m_areaGrupos = areaSobre(kAzulClaro, tamano, columna, &fondoGrupos);
     layout->addWidget(fondoGrupos);
 
     auto *barraMorada = new FondoDecorado(plano(kMorado), columna);
     barraMorada->setFixedHeight(4);
     layout->addWidget(barraMorada);
 
-    auto *fondoArticulos = new FondoDecorado(plano(kVerdeClaro), columna);
-    auto *enArticulos = new QVBoxLayout(fondoArticulos);
-    enArticulos->setContentsMargins(0, 0, 0, 0);
-    m_areaArticulos = desplazable(new QWidget, tamano);
-    m_areaArticulos->setParent(fondoArticulos);
-    enArticulos->addWidget(m_areaArticulos);
+    QWidget *fondoArticulos = nullptr;
+    m_areaArticulos = areaSobre(kVerdeClaro, tamano, columna, &fondoArticulos);
     layout->addWidget(fondoArticulos, 1);
 
     auto *panel = new QWidget(columna);
