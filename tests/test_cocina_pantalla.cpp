@@ -667,6 +667,8 @@ void TestCocinaPantalla::porPlatosEnDosYTresPasosHastaLaRecogida()
     MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
     QVERIFY(croquetas);
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    // Taps wait out a fetch in flight, as the cook's would be ignored during it.
+    QTRY_VERIFY(!pagina->controller()->cargando());
     pulsarCelda(croquetas, 0, 3);
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsPreparadas, 1.0);
     pulsarIcono(pagina, QStringLiteral("Zona 2"));

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +15,8 @@ namespace {
 constexpr qreal kSombra = 1.5;
 
 } // namespace
+
+CajaTexto::~CajaTexto() = default;
 
 CajaTexto::CajaTexto(const QString &texto, const QString &codigos, const QColor &color, std::optional<int> maxLineas,
                      QWidget *parent)
@@ -51,45 +52,69 @@ void CajaTexto::setSegundo(const QString &texto, const QColor &color)
     m_segundo = texto;
     m_colorSegundo = color;
     setAccessibleName(m_segundo.isEmpty() ? m_formato.texto : m_formato.texto + QLatin1Char(' ') + m_segundo);
-    updateGeometry();
+    invalidar();
 }
 
 void CajaTexto::setAlturas(int minima, int maxima)
 {
     m_minima = minima;
     m_maxima = maxima;
-    updateGeometry();
+    invalidar();
 }
 
 void CajaTexto::setRelleno(int horizontal, int vertical)
 {
     m_rellenoH = horizontal;
     m_rellenoV = vertical;
-    updateGeometry();
+    invalidar();
 }
 
 void CajaTexto::setTamanoMinimo(int pixeles)
 {
     m_tamanoMinimo = pixeles;
-    m_anchoFuente = -1;
+    invalidar();
+}
+
+void CajaTexto::setTexto(const QString &texto)
+{
+    m_formato.texto = texto;
+    setAccessibleName(m_segundo.isEmpty() ? texto : texto + QLatin1Char(' ') + m_segundo);
+    invalidar();
+    update();
+}
+
+void CajaTexto::invalidar()
+{
+    m_altos.clear();
+    m_tamanos.clear();
+    m_palabraMasAncha = -1;
+    m_layout.reset();
+    m_hint = QSize();
     updateGeometry();
 }
 
 const QFont &CajaTexto::fuentePara(qreal ancho) const
 {
-    if (m_tamanoMinimo <= 0)
+    if (m_tamanoMinimo <= 0 || m_fuente.pixelSize() <= 0)
         return m_fuente;
-    if (ancho != m_anchoFuente) {
-        m_anchoFuente = ancho;
+    const int clave = int(ancho);
+    auto it = m_tamanos.constFind(clave);
+    if (it == m_tamanos.constEnd()) {
+        if (m_palabraMasAncha < 0) {
+            const QFontMetricsF metricas(m_fuente);
+            m_palabraMasAncha = 0;
+            for (const QString &p : m_formato.texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                m_palabraMasAncha = qMax(m_palabraMasAncha, metricas.horizontalAdvance(p));
+        }
+        // Glyphs scale with the size closely enough for a word that must fit on one line.
+        int tamano = m_fuente.pixelSize();
+        if (m_palabraMasAncha > ancho && m_palabraMasAncha > 0)
+            tamano = qMax(m_tamanoMinimo, int(std::floor(tamano * ancho / m_palabraMasAncha)));
+        it = m_tamanos.insert(clave, tamano);
+    }
+    if (m_fuenteAncho.pixelSize() != *it || m_fuenteAncho.bold() != m_fuente.bold()) {
         m_fuenteAncho = m_fuente;
-        const QStringList palabras = m_formato.texto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const auto cabe = [&] {
-            const QFontMetricsF metricas(m_fuenteAncho);
-            return std::all_of(palabras.cbegin(), palabras.cend(),
-                               [&](const QString &p) { return metricas.horizontalAdvance(p) <= ancho; });
-        };
-        while (m_fuenteAncho.pixelSize() > m_tamanoMinimo && !cabe())
-            m_fuenteAncho.setPixelSize(m_fuenteAncho.pixelSize() - 1);
+        m_fuenteAncho.setPixelSize(*it);
     }
     return m_fuenteAncho;
 }
@@ -101,14 +126,22 @@ qreal CajaTexto::altoLinea(const QFont &fuente) const
     return m_formato.alturaLinea ? *m_formato.alturaLinea * escala : QFontMetricsF(fuente).lineSpacing();
 }
 
+int CajaTexto::maquetar(qreal ancho) const
+{
+    // The height asked by the layout and the painting that follows use the same width.
+    if (!m_layout || m_anchoLayout != ancho) {
+        const QFont &fuente = fuentePara(ancho);
+        m_layout = std::make_unique<QTextLayout>(m_formato.texto);
+        m_lineasLayout = maquetarTexto(*m_layout, fuente, m_formato.alineacion, qMax<qreal>(1, ancho), altoLinea(fuente),
+                                       m_maxLineas);
+        m_anchoLayout = ancho;
+    }
+    return m_lineasLayout;
+}
+
 int CajaTexto::lineas(qreal ancho) const
 {
-    QTextLayout layout(m_formato.texto);
-    const QFont &fuente = fuentePara(ancho);
-    int n = maquetarTexto(layout, fuente, m_formato.alineacion, qMax<qreal>(1, ancho), altoLinea(fuente), m_maxLineas);
-    if (!m_segundo.isEmpty())
-        ++n;
-    return n;
+    return maquetar(ancho) + (m_segundo.isEmpty() ? 0 : 1);
 }
 
 int CajaTexto::acotar(qreal alto) const
@@ -118,10 +151,14 @@ int CajaTexto::acotar(qreal alto) const
 
 QSize CajaTexto::sizeHint() const
 {
-    const QFontMetricsF metricas(m_fuente);
-    const qreal ancho = qMax(metricas.horizontalAdvance(m_formato.texto), metricas.horizontalAdvance(m_segundo));
-    const int w = int(std::ceil(ancho)) + 2 * m_rellenoH + 2;
-    return {w, heightForWidth(w)};
+    if (!m_hint.isValid()) {
+        const QFontMetricsF metricas(m_fuente);
+        const qreal ancho = qMax(metricas.horizontalAdvance(m_formato.texto), metricas.horizontalAdvance(m_segundo));
+        // At its natural width the text takes one line.
+        const int w = int(std::ceil(ancho)) + 2 * m_rellenoH + 2;
+        m_hint = QSize(w, acotar(altoLinea(m_fuente) * (m_segundo.isEmpty() ? 1 : 2)));
+    }
+    return m_hint;
 }
 
 QSize CajaTexto::minimumSizeHint() const
@@ -131,8 +168,14 @@ QSize CajaTexto::minimumSizeHint() const
 
 int CajaTexto::heightForWidth(int width) const
 {
-    const qreal ancho = width - 2 * m_rellenoH - kSombra;
-    return acotar(lineas(ancho) * altoLinea(fuentePara(ancho)));
+    if (m_minima == m_maxima)
+        return m_minima;
+    auto it = m_altos.constFind(width);
+    if (it == m_altos.constEnd()) {
+        const qreal ancho = width - 2 * m_rellenoH - kSombra;
+        it = m_altos.insert(width, acotar(lineas(ancho) * altoLinea(fuentePara(ancho))));
+    }
+    return *it;
 }
 
 void CajaTexto::paintEvent(QPaintEvent *)
@@ -145,15 +188,14 @@ void CajaTexto::paintEvent(QPaintEvent *)
         pintarDecoracion(p, caja, d);
     }
     const QRectF zona = caja.adjusted(m_rellenoH, m_rellenoV, -m_rellenoH, -m_rellenoV);
-    QTextLayout layout(m_formato.texto);
+    const int n = maquetar(zona.width());
     const QFont &fuente = fuentePara(zona.width());
     const qreal alto = altoLinea(fuente);
-    const int n = maquetarTexto(layout, fuente, m_formato.alineacion, qMax<qreal>(1, zona.width()), alto, m_maxLineas);
     const qreal total = (n + (m_segundo.isEmpty() ? 0 : 1)) * alto;
     const qreal arriba = zona.top() + qMax<qreal>(0, (zona.height() - total) / 2);
     p.setClipRect(zona.adjusted(-1, -1, 1, 1));
     p.setPen(m_color);
-    layout.draw(&p, QPointF(zona.left(), arriba));
+    m_layout->draw(&p, QPointF(zona.left(), arriba));
     if (!m_segundo.isEmpty()) {
         p.setFont(fuente);
         p.setPen(m_colorSegundo);

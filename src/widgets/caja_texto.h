@@ -4,9 +4,13 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
+
+class QTextLayout;
 
 // A rounded box holding a text, and a second one under it, painted in one widget: a
 // card's groups and articles and the parts of a ticket line, where a page shows hundreds.
@@ -19,9 +23,11 @@ class CajaTexto final : public QAbstractButton
 public:
     CajaTexto(const QString &texto, const QString &codigos, const QColor &color, std::optional<int> maxLineas,
               QWidget *parent = nullptr);
+    ~CajaTexto() override;
 
     // Top colour first; a raised box casts a shadow.
     void setFondo(const QList<QColor> &colores, bool elevada, qreal radio = 5);
+    void setTexto(const QString &texto);
     void setColorTexto(const QColor &color);
     void setSegundo(const QString &texto, const QColor &color);
     void setAlturas(int minima, int maxima);
@@ -38,7 +44,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -48,9 +53,13 @@ private:
     // The font for this inner width, and its line height.
     const QFont &fuentePara(qreal ancho) const;
     qreal altoLinea(const QFont &fuente) const;
+    // Lines of the text laid out at this inner width, kept for painting.
+    int maquetar(qreal ancho) const;
     // Lines of both texts at this inner width.
     int lineas(qreal ancho) const;
     int acotar(qreal alto) const;
+    // Sizes and heights hang on the text and the bounds: measured again after a change.
+    void invalidar();
 
     FormatoTexto m_formato;
     QFont m_fuente;
@@ -66,6 +75,13 @@ private:
     int m_rellenoH = 6;
     int m_rellenoV = 4;
     int m_tamanoMinimo = 0;
+    // Measuring text is what a grid of these spends its time on: each width is measured once.
+    mutable QHash<int, int> m_altos;
+    mutable QHash<int, int> m_tamanos;
+    mutable qreal m_palabraMasAncha = -1;
+    mutable QSize m_hint;
     mutable QFont m_fuenteAncho;
-    mutable qreal m_anchoFuente = -1;
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable qreal m_anchoLayout = -1;
+    mutable int m_lineasLayout = 0;
 };

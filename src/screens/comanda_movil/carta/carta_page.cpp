@@ -59,6 +59,22 @@ void sustituir(QScrollArea *area, QWidget *nuevo)
     nuevo->setAutoFillBackground(false);
 }
 
+// What the panel of the current line shows.
+QString clavePanel(const std::optional<DRowArtDocActual> &l)
+{
+    if (!l)
+        return QStringLiteral("-%1").arg(GBL::lstDocActual.size());
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(l->morlantID)
+        .arg(l->nombre)
+        .arg(l->uds)
+        .arg(l->udsRegalo)
+        .arg(l->importe)
+        .arg(l->tipoLinea)
+        .arg(l->fichaCompuestos)
+        .arg(l->fichaMenu);
+}
+
 // 98 % of the width, whatever the window becomes: the rest is margin.
 int margenLateral(int ancho)
 {
@@ -185,25 +201,32 @@ void CartaPage::cartaArticulosWidget()
     if (!m_areaArticulos)
         return;
     const DRowCarta &grupo = m_controller->rowGrupoActual();
-    const qint64 pulsado = m_controller->procesando() ? m_controller->idArtPulsado() : 0;
-    auto *actual = qobject_cast<RejillaCarta *>(m_areaArticulos->widget());
-    if (actual && actual->idCarta() == grupo.idCarta) {
-        actual->colorearArticulos(pulsado);
-        return;
+    auto *rejilla = qobject_cast<RejillaCarta *>(m_areaArticulos->widget());
+    if (!rejilla) {
+        rejilla = RejillaCarta::articulos(grupo);
+        CartaController *c = m_controller;
+        connect(rejilla, &RejillaCarta::pulsada, c, [c](int i) {
+            const QList<DRowArticuloCarta> &articulos = c->rowGrupoActual().articulos;
+            if (i >= 0 && i < articulos.size())
+                c->onClickArticuloCarta(articulos.at(i));
+        });
+        sustituir(m_areaArticulos, rejilla);
+    } else if (rejilla->idCarta() != grupo.idCarta) {
+        rejilla->mostrarArticulos(grupo);
+        m_areaArticulos->verticalScrollBar()->setValue(0);
     }
-    auto *rejilla = RejillaCarta::articulos(grupo);
-    CartaController *c = m_controller;
-    connect(rejilla, &RejillaCarta::pulsada, c, [c, articulos = grupo.articulos](int i) {
-        c->onClickArticuloCarta(articulos.at(i));
-    });
-    rejilla->colorearArticulos(pulsado);
-    sustituir(m_areaArticulos, rejilla);
+    rejilla->colorearArticulos(m_controller->procesando() ? m_controller->idArtPulsado() : 0);
 }
 
 void CartaPage::artActivoWidget()
 {
     if (!m_panel)
         return;
+    // A switch of group or a reload that leaves the panel as it is does not build it again.
+    const QString clave = clavePanel(m_controller->rowArtActual());
+    if (clave == m_panelMostrado && m_panel->count() > 0)
+        return;
+    m_panelMostrado = clave;
     while (QLayoutItem *item = m_panel->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();

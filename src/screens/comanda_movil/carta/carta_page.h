@@ -46,5 +46,6 @@ private:
     QPointer<QScrollArea> m_areaGrupos;
     QPointer<QScrollArea> m_areaArticulos;
     QPointer<QVBoxLayout> m_panel;
+    QString m_panelMostrado;
     QPointer<QScrollArea> m_areaTicket;
 };

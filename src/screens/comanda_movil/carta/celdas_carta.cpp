@@ -19,7 +19,14 @@ RejillaCarta::RejillaCarta(QWidget *parent) : QWidget(parent)
     m_rejilla->setSpacing(kEspacio);
     for (int c = 0; c < kColumnas; ++c)
         m_rejilla->setColumnStretch(c, 1);
-    m_rejilla->setAlignment(Qt::AlignTop);
+}
+
+void RejillaCarta::estirarDebajo()
+{
+    // A stretching row under the cells keeps them at the top; cheaper than aligning the layout.
+    m_rejilla->setRowStretch(m_filaEstirada, 0);
+    m_filaEstirada = int((m_celdas.size() + kColumnas - 1) / kColumnas);
+    m_rejilla->setRowStretch(m_filaEstirada, 1);
 }
 
 CajaTexto *RejillaCarta::agregar(const QString &texto, const QString &codigos, int maxLineas)
@@ -46,6 +53,7 @@ RejillaCarta *RejillaCarta::grupos(const QList<DRowCarta> &grupos, QWidget *pare
         celda->setRelleno(3, 2);
         r->m_ids.append(g.idCarta);
     }
+    r->estirarDebajo();
     r->colorearGrupos(grupos);
     return r;
 }
@@ -54,16 +62,42 @@ RejillaCarta *RejillaCarta::articulos(const DRowCarta &grupo, QWidget *parent)
 {
     auto *r = new RejillaCarta(parent);
     r->setObjectName(QStringLiteral("articulos"));
-    r->m_idCarta = grupo.idCarta;
-    for (const DRowArticuloCarta &a : grupo.articulos) {
-        CajaTexto *celda = r->agregar(a.nombre, QStringLiteral("15, B, C"), 4);
-        celda->setObjectName(QStringLiteral("articulo_%1").arg(a.idArticulo));
-        celda->setAlturas(40, 75);
-        celda->setRelleno(3, 3);
-        r->m_ids.append(a.idArticulo);
-    }
-    r->colorearArticulos(0);
+    r->mostrarArticulos(grupo);
     return r;
+}
+
+void RejillaCarta::mostrarArticulos(const DRowCarta &grupo)
+{
+    m_idCarta = grupo.idCarta;
+    m_ids.clear();
+    const qsizetype n = grupo.articulos.size();
+    // The cells of the group shown before take the new names: a switch builds next to nothing.
+    while (m_celdas.size() > n) {
+        CajaTexto *sobra = m_celdas.takeLast();
+        m_rejilla->removeWidget(sobra);
+        sobra->hide();
+        sobra->deleteLater();
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const DRowArticuloCarta &a = grupo.articulos.at(i);
+        CajaTexto *celda = nullptr;
+        if (i < m_celdas.size()) {
+            celda = m_celdas.at(i);
+            celda->setTexto(a.nombre);
+        } else {
+            celda = agregar(a.nombre, QStringLiteral("15, B, C"), 4);
+            celda->setAlturas(40, 75);
+            celda->setRelleno(3, 3);
+            celda->setFondo(colorArticulo(false), false);
+        }
+        celda->setObjectName(QStringLiteral("articulo_%1").arg(a.idArticulo));
+        m_ids.append(a.idArticulo);
+    }
+    estirarDebajo();
+    m_anchoAjustado = -1;
+    // Before it is shown its width is not yet the column's: the first resize measures.
+    if (isVisible())
+        ajustarAltos(width());
 }
 
 QList<QColor> RejillaCarta::colorGrupo(bool seleccionado)
@@ -84,6 +118,8 @@ void RejillaCarta::colorearGrupos(const QList<DRowCarta> &grupos)
 {
     for (qsizetype i = 0; i < m_celdas.size() && i < grupos.size(); ++i) {
         const bool sel = grupos.at(i).seleccionado;
+        if (m_celdas.at(i)->fondo() == colorGrupo(sel))
+            continue;
         m_celdas.at(i)->setFondo(colorGrupo(sel), false);
         m_celdas.at(i)->setColorTexto(sel ? Qt::black : Qt::white);
     }
@@ -91,8 +127,11 @@ void RejillaCarta::colorearGrupos(const QList<DRowCarta> &grupos)
 
 void RejillaCarta::colorearArticulos(qint64 idPulsado)
 {
-    for (qsizetype i = 0; i < m_celdas.size(); ++i)
-        m_celdas.at(i)->setFondo(colorArticulo(idPulsado != 0 && m_ids.at(i) == idPulsado), false);
+    for (qsizetype i = 0; i < m_celdas.size(); ++i) {
+        const QList<QColor> color = colorArticulo(idPulsado != 0 && m_ids.at(i) == idPulsado);
+        if (m_celdas.at(i)->fondo() != color)
+            m_celdas.at(i)->setFondo(color, false);
+    }
 }
 
 QList<int> RejillaCarta::altosDeFilas(int ancho) const

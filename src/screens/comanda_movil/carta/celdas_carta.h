@@ -19,6 +19,8 @@ public:
 
     static RejillaCarta *grupos(const QList<DRowCarta> &grupos, QWidget *parent = nullptr);
     static RejillaCarta *articulos(const DRowCarta &grupo, QWidget *parent = nullptr);
+    // Shows another group's articles in the same grid.
+    void mostrarArticulos(const DRowCarta &grupo);
 
     // The selected group grey on black, the others green on white.
     void colorearGrupos(const QList<DRowCarta> &grupos);
@@ -46,10 +48,12 @@ private:
 
     explicit RejillaCarta(QWidget *parent);
     CajaTexto *agregar(const QString &texto, const QString &codigos, int maxLineas);
+    void estirarDebajo();
 
     QGridLayout *m_rejilla = nullptr;
     QList<CajaTexto *> m_celdas;
     QList<qint64> m_ids;
     qint64 m_idCarta = 0;
     int m_anchoAjustado = -1;
+    int m_filaEstirada = 0;
 };
