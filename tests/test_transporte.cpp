@@ -4,11 +4,19 @@
 #include <QTcpServer>
 #include <QTest>
 
+Q_DECLARE_METATYPE(RespuestaGuion)
+
 namespace {
 
 const QColor kRojo = QColor::fromRgba(0xFFF44336);
 const QColor kVerde = QColor::fromRgba(0xFF81C784);
 const QColor kAzul = QColor::fromRgba(0xFF64B5F6);
+
+// A value nested this deep: writing it out recursively takes the stack.
+QByteArray anidado(int niveles)
+{
+    return QByteArray(niveles, '[') + QByteArray(niveles, ']');
+}
 
 DRowAreaVenta areaAnterior()
 {
@@ -34,6 +42,8 @@ private slots:
     void claveOcultaEnLaUrl();
     void inicioDeSesionRechazado();
     void conexionSustituidaEnVuelo();
+    void respuestasHostiles_data();
+    void respuestasHostiles();
 };
 
 void TestTransporte::respuestas_data()
@@ -235,6 +245,76 @@ void TestTransporte::conexionSustituidaEnVuelo()
     QVERIFY(!esperar(GBL::oCn->getAreasventa()));
     QVERIFY(c.dialogos.vistos.isEmpty());
     QVERIFY(GBL::oCn->error.isEmpty());
+}
+
+// Each hostile answer ends in a clear error, and the list it would have filled keeps what it had.
+void TestTransporte::respuestasHostiles_data()
+{
+    QTest::addColumn<RespuestaGuion>("respuesta");
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("error");
+    const QByteArray hondo = anidado(100000);
+    const auto json = [](const QByteArray &cuerpo) { return RespuestaGuion::json(cuerpo); };
+    QTest::newRow("error anidado") << json(R"({"error":)" + hondo + "}") << "areas" << "«error» no es un texto";
+    QTest::newRow("info anidado") << json(R"({"info":)" + hondo + "}") << "areas" << "«info» no es un texto";
+    QTest::newRow("versión anidada") << json(R"([{"version":)" + hondo + "}]") << "version" << "no una lista";
+    QTest::newRow("error de acceso anidado") << json(R"([{"error":)" + hondo + "}]") << "usuario" << "no una lista";
+    QTest::newRow("solo fijos anidado") << json(R"([{"GestionaSoloFijosServicio":)" + hondo + "}]") << "fijos"
+                                        << "no una lista";
+    const QByteArray linea = R"({"morlantID":1,"Nombre":"x","TipoLinea":1,"Uds":1.0,"Importe":")";
+    QTest::newRow("importe de un millón de cifras")
+        << json("[" + linea + QByteArray(1000000, '7') + "x\"}]") << "lineas" << "Importe";
+    QTest::newRow("nan en unidades") << json(R"([{"Modo":"TABLA","Componentes":[{"lst_uds":["nan"]}]}])")
+                                     << "compuestos" << "lst_uds";
+    QTest::newRow("inf en unidades") << json(R"([{"Modo":"TABLA","Componentes":[{"lst_uds":["inf"]}]}])")
+                                     << "compuestos" << "lst_uds";
+    QTest::newRow("página de error de 5 MB")
+        << RespuestaGuion::texto("<html><BODY><p>" + QByteArray(5 * 1024 * 1024, 'x') + "</p></BODY></html>", 200,
+                                 "text/html")
+        << "areas" << "xxxxxxxxxx";
+    QTest::newRow("respuesta de 40 MB") << json("[\"" + QByteArray(40 * 1024 * 1024, 'a') + "\"]") << "areas"
+                                        << "pasa de 32 MB";
+    RespuestaGuion gota = json(QByteArray(100, ' ') + "[]");
+    gota.modo = RespuestaGuion::Modo::goteo;
+    QTest::newRow("goteo") << gota << "areasCortas" << "Error de tiempo de espera.";
+    RespuestaGuion redireccion = RespuestaGuion::texto("", 302);
+    redireccion.tipo = "text/plain\r\nLocation: http://127.0.0.1:9/otro";
+    QTest::newRow("redirección") << redireccion << "areas" << "302";
+}
+
+void TestTransporte::respuestasHostiles()
+{
+    QFETCH(RespuestaGuion, respuesta);
+    QFETCH(QString, operacion);
+    QFETCH(QString, error);
+    ConexionPrueba c;
+    GBL::lstAV = {areaAnterior()};
+    GBL::lstDocActual = {DRowArtDocActual()};
+    GBL::lstCompuestos = {DRowCompuesto()};
+    c.servidor.guion = {respuesta};
+    if (operacion == QLatin1String("areas")) {
+        QVERIFY(!esperar(GBL::oCn->getAreasventa()));
+    } else if (operacion == QLatin1String("areasCortas")) {
+        // A one-second request: the drip is cut at twice that, not after the whole answer.
+        esperar(GBL::oCn->getJsonWCF(QStringLiteral("&prcs=0"), QStringLiteral("GET"), {}, 1));
+        QVERIFY(esperar(GBL::oCn->showError()));
+    } else if (operacion == QLatin1String("version")) {
+        QVERIFY(!esperar(GBL::oCn->getVersionDatos()));
+    } else if (operacion == QLatin1String("usuario")) {
+        QVERIFY(!esperar(GBL::oCn->cambiarDeUsuario(QStringLiteral("1234"))));
+    } else if (operacion == QLatin1String("fijos")) {
+        QVERIFY(!esperar(GBL::oCn->gestionaSoloFijos(5)));
+    } else if (operacion == QLatin1String("lineas")) {
+        QVERIFY(!esperar(GBL::oCn->getDocHotelActual()));
+    } else if (operacion == QLatin1String("compuestos")) {
+        QVERIFY(!esperar(GBL::oCn->getCompuestos(true, 5, 0)));
+    }
+    QCOMPARE(c.dialogos.vistos.size(), 1);
+    QVERIFY2(c.dialogos.vistos.first().texto.contains(error), qPrintable(c.dialogos.vistos.first().texto.left(300)));
+    QCOMPARE(c.dialogos.vistos.first().fondo, kRojo);
+    // A list whose answer was read but refused keeps what it had.
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstCompuestos.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTransporte)

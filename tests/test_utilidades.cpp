@@ -38,6 +38,15 @@ void TestUtilidades::isNumeric_data()
     QTest::newRow("letras detrás") << "80x" << false;
     QTest::newRow("exponente sin cifras") << "1e" << false;
     QTest::newRow("dos puntos") << "1.2.3" << false;
+    QTest::newRow("punto al final") << "5." << true;
+    QTest::newRow("punto al principio") << ".5" << true;
+    QTest::newRow("solo un punto") << "." << false;
+    QTest::newRow("signo solo") << "-" << false;
+    QTest::newRow("exponente con signo") << "2.5E-3" << true;
+    QTest::newRow("nan") << "nan" << false;
+    QTest::newRow("inf") << "inf" << false;
+    QTest::newRow("un millón de cifras y una letra") << QString(1000000, QLatin1Char('9')) + QLatin1Char('x') << false;
+    QTest::newRow("un millón de cifras") << QString(1000000, QLatin1Char('9')) << true;
 }
 
 void TestUtilidades::isNumeric()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 
 using Json = nlohmann::json;
@@ -18,6 +19,8 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr qsizetype kLargoMaximoError = 500;
+constexpr qsizetype kHtmlMaximo = 64 * 1024;
+constexpr qint64 kRespuestaMaxima = 32 * 1024 * 1024;
 const QColor kVerde = QColor::fromRgba(0xFF81C784);
 const QColor kAzul = QColor::fromRgba(0xFF64B5F6);
 const QColor kRojo = QColor::fromRgba(0xFFF44336);
@@ -140,6 +143,20 @@ ConexionWCF::ConexionWCF(QObject *parent)
 {
 }
 
+void ConexionWCF::limitar(QNetworkRequest &peticion, int seconds)
+{
+    peticion.setTransferTimeout(seconds * 1000);
+    // Any status but 2xx is a failure: a redirect is not followed to a page that says 200.
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+}
+
+void ConexionWCF::ponerPlazo(QNetworkReply *reply, int seconds)
+{
+    // The transfer time-out only measures silence: a service that drips a byte at a time
+    // is cut at twice the time-out.
+    QTimer::singleShot(std::chrono::seconds(2 * seconds), reply, [reply] { reply->abort(); });
+}
+
 QString ConexionWCF::endpoint(int tipoPrograma) const
 {
     switch (tipoPrograma) {
@@ -174,7 +191,7 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
     // A fresh client per request; deleted later, never under its own signal.
     auto *red = new QNetworkAccessManager;
     QNetworkRequest peticion;
-    peticion.setTransferTimeout(seconds * 1000);
+    limitar(peticion, seconds);
     QNetworkReply *reply = nullptr;
     if (metodo == QLatin1String("POST")) {
         peticion.setUrl(QUrl(GBL::urlWCF + QLatin1String("QuorvelPost")));
@@ -185,13 +202,25 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
         ponerCabeceras(peticion, headersGet);
         reply = red->get(peticion);
     }
+    // An answer past any sane size is not read at all.
+    bool demasiadoGrande = false;
+    ponerPlazo(reply, seconds);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &demasiadoGrande](qint64 recibidos, qint64 total) {
+        if (recibidos > kRespuestaMaxima || total > kRespuestaMaxima) {
+            demasiadoGrande = true;
+            reply->abort();
+        }
+    });
     co_await reply;
+    QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
     QString fallo;
     Json valor;
     const bool enviado = seHaEnviado(reply);
     const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
+    if (demasiadoGrande) {
+        fallo = QStringLiteral("La respuesta del servicio pasa de %1 MB: no se lee").arg(kRespuestaMaxima / (1024 * 1024));
+    } else if (reply->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
         fallo = descripcionFallo(reply, seconds).toLower();
         if (esTiempoAgotado(reply) || fallo.contains(QLatin1String("timeout"))
             || fallo.contains(QLatin1String("took longer")))
@@ -230,6 +259,14 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
                 return QString();
             return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
         };
+        // A list or an object is never written out: one nested deep enough would take the stack.
+        for (const char *clave : {"error", "info"}) {
+            const auto it = valor.find(clave);
+            if (it != valor.end() && (it->is_array() || it->is_object())) {
+                error = kRespuestaNoValida + QStringLiteral("«%1» no es un texto").arg(QLatin1String(clave));
+                co_return respuesta;
+            }
+        }
         const QString errorServicio = textoDe("error");
         const QString info = textoDe("info");
         if (!errorServicio.isEmpty())
@@ -256,7 +293,9 @@ QCoro::Task<bool> ConexionWCF::showError()
     if (error.isEmpty())
         co_return false;
 
-    QString texto = error;
+    // What is shown is cut to a few hundred characters: a huge page is cut before it is
+    // converted, far enough out that an ordinary page shows the same.
+    QString texto = error.left(kHtmlMaximo);
     if (texto.contains(QLatin1Char('<'))) {
         if (texto.contains(QLatin1String("BODY"))) {
             texto = textoHtml(texto);

@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+class QNetworkReply;
+class QNetworkRequest;
+
 // Header lists keep their order: the service sees them exactly as listed.
 using ListaCabeceras = QList<QPair<QString, QString>>;
 
@@ -112,6 +115,9 @@ public:
     static inline const QString kRespuestaNoValida = QStringLiteral("Respuesta no válida del servicio: ");
 
 private:
+    // Every request: its time-out, no redirects, and a deadline for the whole answer.
+    static void limitar(QNetworkRequest &peticion, int seconds);
+    static void ponerPlazo(QNetworkReply *reply, int seconds);
     QString endpoint(int tipoPrograma) const;
     // Runs a record mapping; an answer of the wrong form becomes the pending error.
     template<class F>

@@ -131,8 +131,9 @@ QCoro::Task<bool> ConexionWCF::updateComanda(QString url)
     auto *red = new QNetworkAccessManager;
     QNetworkRequest peticion{QUrl(url)};
     // A kitchen screen must never hang on a mark: bounded like every other request.
-    peticion.setTransferTimeout(20'000);
+    limitar(peticion, 20);
     QNetworkReply *reply = red->get(peticion);
+    ponerPlazo(reply, 20);
     co_await reply;
     const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = reply->error() == QNetworkReply::NoError && estado >= 200 && estado <= 299;

@@ -2,6 +2,8 @@
 
 #include "lector_json.h"
 
+#include <cmath>
+
 #include <type_traits>
 
 using namespace LectorJson;
@@ -18,10 +20,13 @@ QList<T> porTexto(const Json &obj, const char *clave, const char *forma)
         T n{};
         if (ok) {
             const QString texto = textoDeValor(v).trimmed();
-            if constexpr (std::is_same_v<T, double>)
+            // "nan" and "inf" read as numbers here but could never be posted back.
+            if constexpr (std::is_same_v<T, double>) {
                 n = texto.toDouble(&ok);
-            else
+                ok = ok && std::isfinite(n);
+            } else {
                 n = texto.toLongLong(&ok);
+            }
         }
         if (!ok)
             throw ErrorFormato(QStringLiteral("«%1» debe ser %2").arg(QString::fromUtf8(clave), QString::fromUtf8(forma)));

@@ -2,7 +2,6 @@
 
 #include "numero_texto.h"
 
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -36,8 +35,7 @@ const Json *valor(const Json &obj, const char *clave)
 
 std::optional<qint64> enteroDeTexto(const QString &texto)
 {
-    static const QRegularExpression forma(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
-    if (!forma.match(texto).hasMatch())
+    if (!esTextoEntero(texto))
         return std::nullopt;
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
@@ -46,8 +44,7 @@ std::optional<qint64> enteroDeTexto(const QString &texto)
 
 std::optional<double> decimalDeTexto(const QString &texto)
 {
-    static const QRegularExpression forma(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!forma.match(texto).hasMatch())
+    if (!esTextoDecimal(texto))
         return std::nullopt;
     bool ok = false;
     const double n = texto.trimmed().toDouble(&ok);
@@ -236,5 +233,7 @@ QString LectorJson::textoDeValor(const Json &v)
         return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     if (v.is_null())
         return QStringLiteral("null");
-    return QString::fromStdString(v.dump());
+    // A list or an object is never written out: one nested deep enough would take the stack.
+    throw ErrorFormato(QStringLiteral("se esperaba un texto o un número, no %1").arg(v.is_array() ? QStringLiteral("una lista")
+                                                                                                 : QStringLiteral("un objeto")));
 }

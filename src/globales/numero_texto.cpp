@@ -36,3 +36,67 @@ qint64 parteEntera(double valor)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(valor);
 }
+
+namespace {
+
+bool esDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Skips what pasa accepts from i on; returns how many it skipped.
+template<class F>
+qsizetype saltar(QStringView t, qsizetype &i, F pasa)
+{
+    const qsizetype desde = i;
+    while (i < t.size() && pasa(t.at(i)))
+        ++i;
+    return i - desde;
+}
+
+bool esBlanco(QChar c)
+{
+    return c.isSpace();
+}
+
+bool signo(QStringView t, qsizetype &i)
+{
+    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
+        ++i;
+    return true;
+}
+
+} // namespace
+
+bool esTextoEntero(QStringView t)
+{
+    qsizetype i = 0;
+    saltar(t, i, esBlanco);
+    signo(t, i);
+    if (saltar(t, i, esDigito) == 0)
+        return false;
+    saltar(t, i, esBlanco);
+    return i == t.size();
+}
+
+bool esTextoDecimal(QStringView t)
+{
+    qsizetype i = 0;
+    saltar(t, i, esBlanco);
+    signo(t, i);
+    qsizetype cifras = saltar(t, i, esDigito);
+    if (i < t.size() && t.at(i) == QLatin1Char('.')) {
+        ++i;
+        cifras += saltar(t, i, esDigito);
+    }
+    if (cifras == 0)
+        return false;
+    if (i < t.size() && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        ++i;
+        signo(t, i);
+        if (saltar(t, i, esDigito) == 0)
+            return false;
+    }
+    saltar(t, i, esBlanco);
+    return i == t.size();
+}

@@ -1,19 +1,17 @@
 #include "utils.h"
 
+#include "numero_texto.h"
 #include "plataforma.h"
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
 
 bool Utils::isNumeric(const QString &s)
 {
-    static const QRegularExpression numero(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    return numero.match(s).hasMatch();
+    return esTextoDecimal(s);
 }
 
 BoxDecoration Utils::boxDecorationBlueNL()

@@ -2,6 +2,9 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 ServidorGuion::ServidorGuion(QObject *parent) : QObject(parent), m_servidor(new QTcpServer(this))
 {
@@ -67,6 +70,7 @@ void ServidorGuion::leer(QTcpSocket *socket)
         return;
     case RespuestaGuion::Modo::contestar:
     case RespuestaGuion::Modo::cortarAlContestar:
+    case RespuestaGuion::Modo::goteo:
         break;
     }
     const bool corta = respuesta.modo == RespuestaGuion::Modo::cortarAlContestar;
@@ -75,6 +79,21 @@ void ServidorGuion::leer(QTcpSocket *socket)
                         + "\r\nContent-Type: " + respuesta.tipo + "\r\nContent-Length: "
                         + QByteArray::number(respuesta.cuerpo.size() + (corta ? 100 : 0)) + "\r\nConnection: close\r\n\r\n"
                         + respuesta.cuerpo;
+    if (respuesta.modo == RespuestaGuion::Modo::goteo) {
+        auto *gotero = new QTimer(socket);
+        auto resto = std::make_shared<QByteArray>(salida);
+        connect(gotero, &QTimer::timeout, socket, [socket, gotero, resto] {
+            if (resto->isEmpty() || socket->state() != QAbstractSocket::ConnectedState) {
+                gotero->stop();
+                return;
+            }
+            socket->write(resto->left(1));
+            resto->remove(0, 1);
+        });
+        gotero->start(300);
+        m_colgados.append(socket);
+        return;
+    }
     socket->write(salida);
     if (corta) {
         socket->flush();

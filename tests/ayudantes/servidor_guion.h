@@ -25,7 +25,8 @@ struct RespuestaGuion
 {
     // cortar drops the connection before answering; cortarAlContestar sends the headers and
     // part of the body, then drops it.
-    enum class Modo { contestar, noContestar, cortar, cortarAlContestar };
+    // goteo sends the answer a byte every 300 ms.
+    enum class Modo { contestar, noContestar, cortar, cortarAlContestar, goteo };
     int estado = 200;
     QByteArray tipo = "application/json; charset=utf-8";
     QByteArray cuerpo = "\"OK\"";
