@@ -502,6 +502,18 @@ void TestServicio::peticionesMalas_data()
                                  << "La línea 999999 no está en el documento abierto";
     QTest::newRow("texto que no es UTF-8") << QByteArray("GET") << q + "&prcs=28&nombre=Mesa%FF" << QByteArray() << 200
                                            << "El parámetro «nombre» no es texto UTF-8 válido";
+    // Strict UTF-8: overlong, surrogate, a lead byte past F4, a code point past U+10FFFF.
+    for (const char *malo : {"%C0%AF", "%E0%80%AF", "%ED%A0%80", "%F5%80%80%80", "%F4%90%80%80"})
+        QTest::newRow(qPrintable(QStringLiteral("UTF-8 no válido %1").arg(QLatin1String(malo))))
+            << QByteArray("GET") << q + "&prcs=28&nombre=Mesa" + malo << QByteArray() << 200
+            << "El parámetro «nombre» no es texto UTF-8 válido";
+    QTest::newRow("carácter nulo") << QByteArray("GET") << q + "&prcs=28&nombre=Mesa%00norte" << QByteArray() << 200
+                                   << "El parámetro «nombre» contiene un carácter nulo";
+    QTest::newRow("comensales sin fin") << QByteArray("GET") << q + "&prcs=21&comensales=9223372036854775807"
+                                        << QByteArray() << 200 << "El número de comensales no puede pasar de 1000";
+    QTest::newRow("cantidad que se desvanece")
+        << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&uds=1e-320" << QByteArray() << 200
+        << "Las unidades deben ser mayores que cero (al menos 0.001)";
     QTest::newRow("precio desorbitado") << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&precio=1e300"
                                         << QByteArray() << 200 << "";
     QTest::newRow("platos que no cuadran") << QByteArray("GET")

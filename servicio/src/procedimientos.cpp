@@ -25,14 +25,37 @@ std::string nombreDe(const std::string &clave)
 
 bool esUtf8Valido(std::string_view texto)
 {
+    // Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
     std::size_t i = 0;
+    const auto byte = [&texto](std::size_t k) { return static_cast<unsigned char>(texto[k]); };
     while (i < texto.size()) {
-        const auto c = static_cast<unsigned char>(texto[i]);
-        const std::size_t largo = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (largo == 0 || i + largo > texto.size() || (largo == 2 && c < 0xC2))
+        const unsigned char c = byte(i);
+        std::size_t largo = 0;
+        unsigned char min = 0x80, max = 0xBF;
+        if (c < 0x80) {
+            largo = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            largo = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            largo = 3;
+            if (c == 0xE0)
+                min = 0xA0;
+            else if (c == 0xED)
+                max = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            largo = 4;
+            if (c == 0xF0)
+                min = 0x90;
+            else if (c == 0xF4)
+                max = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + largo > texto.size())
             return false;
         for (std::size_t k = 1; k < largo; ++k) {
-            if ((static_cast<unsigned char>(texto[i + k]) & 0xC0) != 0x80)
+            const unsigned char b = byte(i + k);
+            if (k == 1 ? (b < min || b > max) : (b & 0xC0) != 0x80)
                 return false;
         }
         i += largo;
@@ -59,6 +82,9 @@ std::string Parametros::texto(const std::string &clave) const
     // Stored texts come back in every later answer: a broken one would break them all.
     if (!esUtf8Valido(it->second))
         throw ErrorServicio("El parámetro " + nombreDe(clave) + " no es texto UTF-8 válido");
+    // A NUL would cut the text short wherever it is read as a C string, error texts included.
+    if (it->second.find('\0') != std::string::npos)
+        throw ErrorServicio("El parámetro " + nombreDe(clave) + " contiene un carácter nulo");
     return it->second;
 }
 

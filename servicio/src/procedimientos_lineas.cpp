@@ -39,6 +39,7 @@ Articulo leerArticulo(Almacen &almacen, std::int64_t id)
 }
 
 constexpr double kUdsMaximas = 100000;
+constexpr double kUdsMinimas = 0.001;
 constexpr double kPrecioMaximo = 1000000;
 
 // Units per course as the line editor sends them: up to four whole counts, course 1 first.
@@ -72,8 +73,10 @@ std::int64_t platoUnico(const std::string &texto)
 
 void comprobarCantidades(double uds, double regalo, double precio)
 {
-    if (uds <= 0 || uds > kUdsMaximas)
-        throw ErrorServicio("Las unidades deben ser mayores que cero y no pasar de 100000");
+    // A thousandth is the smallest quantity a scale or a line can mean; less is a typing slip
+    // or a number crafted to vanish in every sum.
+    if (uds < kUdsMinimas || uds > kUdsMaximas)
+        throw ErrorServicio("Las unidades deben ser mayores que cero (al menos 0.001) y no pasar de 100000");
     if (regalo < 0 || regalo > uds)
         throw ErrorServicio("Las unidades de regalo deben estar entre 0 y las unidades de la línea");
     if (precio < 0 || precio > kPrecioMaximo)

@@ -193,13 +193,26 @@ Json Procedimientos::documentos(const Parametros &p)
     return lista;
 }
 
+namespace {
+
+constexpr std::int64_t kComensalesMaximos = 1000;
+
+void comprobarComensales(std::int64_t comensales)
+{
+    if (comensales < 0)
+        throw ErrorServicio("El número de comensales no puede ser negativo");
+    if (comensales > kComensalesMaximos)
+        throw ErrorServicio("El número de comensales no puede pasar de " + std::to_string(kComensalesMaximos));
+}
+
+} // namespace
+
 Json Procedimientos::abrirMesa(const Dispositivo &d, const Parametros &p)
 {
     const std::int64_t area = p.entero("av");
     const std::int64_t mesa = p.entero("id_mesa");
     const std::int64_t comensales = p.enteroOpcional("comensales", 0);
-    if (comensales < 0)
-        throw ErrorServicio("El número de comensales no puede ser negativo");
+    comprobarComensales(comensales);
     SQLite::Statement &existe = m_almacen.sentencia( "SELECT area FROM mesas WHERE id = ?");
     existe.bind(1, mesa);
     if (!existe.executeStep())
@@ -308,8 +321,7 @@ Json Procedimientos::describirMesa(const Dispositivo &d, const Parametros &p)
 Json Procedimientos::cambiarComensales(const Dispositivo &d, const Parametros &p)
 {
     const std::int64_t comensales = p.entero("comensales");
-    if (comensales < 0)
-        throw ErrorServicio("El número de comensales no puede ser negativo");
+    comprobarComensales(comensales);
     const std::int64_t documento = documentoDe(d);
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &q = m_almacen.sentencia( "UPDATE documentos SET comensales = ? WHERE id = ?");
