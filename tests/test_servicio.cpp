@@ -15,6 +15,11 @@
 #include <QTest>
 #include <QCoro/QCoroTask>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -176,6 +181,8 @@ private slots:
     void platoDeUnPlatoAlPeso();
     void controlDeFallosSoloSiSePermite();
     void colaCedeElTurnoAlEsperarElDisco();
+    void cuerposTroceadosOComprimidos();
+    void lentosNoDetienenAlResto();
     void pedidosDeEjemploLleganALaCocina();
     void porPlatoSeTerminaDesdeCadaTarjeta_data();
     void porPlatoSeTerminaDesdeCadaTarjeta();
@@ -752,8 +759,8 @@ void TestServicio::loConfirmadoSobreviveAUnaCaida()
 
 void TestServicio::colaCedeElTurnoAlEsperarElDisco()
 {
-    // One turn: a job waiting for the disk must let the next one run, or the first
-    // (which waits for the second) never ends.
+    // One turn: a request waiting for the disk must let the next one be handled, or the
+    // first (which waits for the second) never ends.
     std::promise<void> segundoHecho;
     std::atomic<bool> segundoAntes{false};
     std::atomic<int> trabajando{0};
@@ -762,13 +769,18 @@ void TestServicio::colaCedeElTurnoAlEsperarElDisco()
     {
         servicio::ColaTrabajo cola(1, 4);
         cola.enqueue([&, segundo = segundoHecho.get_future().share()] {
+            servicio::ColaTrabajo::Turno turno;
             servicio::ColaTrabajo::Espera espera;
             segundoAntes = segundo.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
         });
-        cola.enqueue([&] { segundoHecho.set_value(); });
-        // Without waits, never more than one at a time; jobs still queued at shutdown run.
+        cola.enqueue([&] {
+            servicio::ColaTrabajo::Turno turno;
+            segundoHecho.set_value();
+        });
+        // Without waits, never more than one handled at a time; jobs still queued at shutdown run.
         for (int i = 0; i < 20; ++i) {
             cola.enqueue([&] {
+                servicio::ColaTrabajo::Turno turno;
                 const int ahora = ++trabajando;
                 for (int m = maximo; ahora > m && !maximo.compare_exchange_weak(m, ahora);) {
                 }
@@ -1006,6 +1018,74 @@ void TestServicio::unidadesAtascadasSeTerminanAlArrancar()
                 uds.insert(l.nombre, {l.udsEnPreparacion, l.udsPreparadas});
     QCOMPARE(uds.value(QStringLiteral("Jamón ibérico de bellota")), qMakePair(0.0, 1.0));
     QCOMPARE(uds.value(QStringLiteral("Croquetas de jamón")), qMakePair(1.0, 0.0));
+}
+
+void TestServicio::cuerposTroceadosOComprimidos()
+{
+    cargarSala();
+    const std::string antes = huella(s->almacen());
+    const std::string ruta = "/WcfServiceLibraryMorlant/QuorvelPost";
+    // Chunked, past the limit: no stated length to refuse it by.
+    httplib::Client troceado("127.0.0.1", s->puerto());
+    const std::string trozo(64 * 1024, 'x');
+    auto r = troceado.Post(
+        ruta,
+        [&trozo, enviados = std::size_t(0)](std::size_t, httplib::DataSink &sink) mutable {
+            if (enviados >= 4 * 1024 * 1024) {
+                sink.done();
+                return true;
+            }
+            enviados += trozo.size();
+            return sink.write(trozo.data(), trozo.size());
+        },
+        "text/plain");
+    QVERIFY(!r || r->status >= 400);
+    // Compressed: small on the wire, large once inflated.
+    httplib::Client comprimido("127.0.0.1", s->puerto());
+    comprimido.set_compress(true);
+    r = comprimido.Post(ruta, std::string(8 * 1024 * 1024, ' '), "text/plain");
+    QVERIFY(r);
+    QCOMPARE(r->status, 400);
+    QCOMPARE(huella(s->almacen()), antes);
+}
+
+void TestServicio::lentosNoDetienenAlResto()
+{
+    // More senders than turns, a byte a second, each well inside the read time-out.
+    constexpr int kLentos = 10;
+    std::atomic<bool> parar{false};
+    std::atomic<int> conectados{0};
+    std::vector<std::thread> lentos;
+    const int puerto = s->puerto();
+    for (int i = 0; i < kLentos; ++i) {
+        lentos.emplace_back([&parar, &conectados, puerto] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in dir{};
+            dir.sin_family = AF_INET;
+            dir.sin_port = htons(quint16(puerto));
+            dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0) {
+                const std::string peticion = "GET /WcfServiceLibraryMorlant/Quorvel?x=89&prcs=23 HTTP/1.1\r\nHost: a\r\n";
+                ::send(fd, peticion.data(), 1, MSG_NOSIGNAL);
+                ++conectados;
+                for (std::size_t k = 1; k < peticion.size() && !parar; ++k) {
+                    for (int espera = 0; espera < 20 && !parar; ++espera)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    ::send(fd, peticion.data() + k, 1, MSG_NOSIGNAL);
+                }
+            }
+            ::close(fd);
+        });
+    }
+    QTRY_COMPARE(conectados.load(), kLentos);
+    httplib::Client normal("127.0.0.1", puerto);
+    normal.set_read_timeout(4, 0);
+    const auto r = normal.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=a&prcs=23");
+    parar = true;
+    for (auto &t : lentos)
+        t.join();
+    QVERIFY(r);
+    QCOMPARE(r->status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

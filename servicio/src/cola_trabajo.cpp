@@ -24,9 +24,9 @@ ColaTrabajo::~ColaTrabajo()
 
 void ColaTrabajo::avisarUno()
 {
-    // One woken worker per waiting job and free turn: a woken worker takes a while to
-    // run, and waking more in the meantime only spreads the work over cold threads.
-    if (m_dormidos.empty() || m_trabajos.size() <= m_avisados || m_activos + m_avisados >= m_maximoActivos)
+    // One woken worker per waiting job: a woken worker takes a while to run, and waking
+    // more in the meantime only spreads the work over cold threads.
+    if (m_dormidos.empty() || m_trabajos.size() <= m_avisados)
         return;
     ++m_avisados;
     Trabajador *t = m_dormidos.back();
@@ -39,7 +39,7 @@ void ColaTrabajo::enqueue(std::function<void()> trabajo)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_trabajos.push_back(std::move(trabajo));
-    // With every turn taken, a worker that finishes takes the job itself.
+    // With every thread busy, a worker that finishes takes the job itself.
     avisarUno();
 }
 
@@ -63,14 +63,12 @@ void ColaTrabajo::trabajar(Trabajador &yo)
     t_cola = this;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        if (!m_trabajos.empty() && m_activos < m_maximoActivos) {
+        if (!m_trabajos.empty()) {
             auto trabajo = std::move(m_trabajos.front());
             m_trabajos.pop_front();
-            ++m_activos;
             lock.unlock();
             trabajo();
             lock.lock();
-            --m_activos;
             continue;
         }
         if (m_parar && m_trabajos.empty()) {
@@ -88,13 +86,31 @@ void ColaTrabajo::trabajar(Trabajador &yo)
     }
 }
 
+ColaTrabajo::Turno::Turno() : m_cola(t_cola)
+{
+    if (!m_cola)
+        return;
+    std::unique_lock<std::mutex> lock(m_cola->m_mutex);
+    m_cola->m_turnoLibre.wait(lock, [this] { return m_cola->m_activos < m_cola->m_maximoActivos; });
+    ++m_cola->m_activos;
+}
+
+ColaTrabajo::Turno::~Turno()
+{
+    if (!m_cola)
+        return;
+    std::lock_guard<std::mutex> lock(m_cola->m_mutex);
+    --m_cola->m_activos;
+    m_cola->m_turnoLibre.notify_one();
+}
+
 ColaTrabajo::Espera::Espera() : m_cola(t_cola)
 {
     if (!m_cola)
         return;
     std::lock_guard<std::mutex> lock(m_cola->m_mutex);
     --m_cola->m_activos;
-    m_cola->avisarUno();
+    m_cola->m_turnoLibre.notify_one();
 }
 
 ColaTrabajo::Espera::~Espera()

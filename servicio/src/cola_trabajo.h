@@ -13,10 +13,11 @@
 
 namespace servicio {
 
-// The server's workers. At most `activos` of them do work at a time, as in a plain
-// pool sized for the processor; a worker that waits for the disk hands its turn to
-// another (see Espera), so requests waiting for a flush do not keep others out and
-// join the same flush instead.
+// The server's workers. Reading a request takes no turn, so clients that send slowly
+// only hold a thread each; at most `activos` requests are handled at a time (see Turno),
+// as in a plain pool sized for the processor. A worker that waits for the disk hands
+// its turn to another (see Espera), so requests waiting for a flush do not keep others
+// out and join the same flush instead.
 class ColaTrabajo : public httplib::TaskQueue
 {
 public:
@@ -25,6 +26,19 @@ public:
 
     void enqueue(std::function<void()> trabajo) override;
     void shutdown() override;
+
+    // Handling a request on the current worker: waits for a free turn; nothing elsewhere.
+    class Turno
+    {
+    public:
+        Turno();
+        ~Turno();
+        Turno(const Turno &) = delete;
+        Turno &operator=(const Turno &) = delete;
+
+    private:
+        ColaTrabajo *m_cola;
+    };
 
     // Marks a wait that uses no processor on the current worker; nothing elsewhere.
     class Espera
@@ -57,6 +71,7 @@ private:
     std::vector<std::unique_ptr<Trabajador>> m_trabajadores;
     std::vector<Trabajador *> m_dormidos;
     std::vector<std::thread> m_hilos;
+    std::condition_variable m_turnoLibre;
     std::mutex m_mutex;
 };
 

@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <utility>
+
 
 namespace servicio {
 
@@ -13,6 +15,10 @@ namespace {
 constexpr const char *kBase = "/WcfServiceLibraryMorlant/";
 constexpr const char *kTipoJson = "application/json; charset=utf-8";
 constexpr int kRetrasoMaximoMs = 120'000;
+constexpr std::size_t kCuerpoEnRegistro = 4096;
+
+// The body of the POST this thread is handling, for the request log.
+thread_local std::string t_cuerpoLeido;
 
 std::multimap<std::string, std::string> parametrosDe(const httplib::Request &req)
 {
@@ -83,7 +89,9 @@ Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
         // The most recent requests only: a long-running service must not grow without end.
         if (m_registro.size() >= kRegistroMaximo)
             m_registro.erase(m_registro.begin(), m_registro.begin() + kRegistroMaximo / 2);
-        m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), req.body.substr(0, 4096), res.status});
+        // A POST's body is read by its handler, on this same thread.
+        const std::string cuerpo = req.body.empty() ? std::exchange(t_cuerpoLeido, {}) : req.body.substr(0, kCuerpoEnRegistro);
+        m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), cuerpo, res.status});
     });
     m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
         std::string que = "desconocido";
@@ -214,6 +222,7 @@ void Servidor::rutas()
 {
     const std::string base = kBase;
     m_http->Get(base + "Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
+        ColaTrabajo::Turno turno;
         const std::string clave = "prcs=" + req.get_param_value("prcs");
         if (aplicarFallo(clave, res))
             return;
@@ -227,6 +236,7 @@ void Servidor::rutas()
             cortar(res);
     });
     m_http->Get(base + "ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
+        ColaTrabajo::Turno turno;
         if (aplicarFallo("accion=" + req.get_param_value("accion"), res))
             return;
         try {
@@ -236,9 +246,44 @@ void Servidor::rutas()
             responderError(res, e.what());
         }
     });
-    m_http->Post(base + "QuorvelPost", [this](const httplib::Request &req, httplib::Response &res) {
+    // The body is read here, not by the library: its size limit holds only for a stated
+    // length, and a chunked or compressed body could grow past any bound while read.
+    m_http->Post(base + "QuorvelPost", [this](const httplib::Request &req, httplib::Response &res,
+                                              const httplib::ContentReader &leer) {
+        if (req.has_header("Transfer-Encoding") || req.has_header("Content-Encoding")) {
+            responderError(res, "El cuerpo de la petición debe llegar entero, con su longitud y sin comprimir", 400);
+            return;
+        }
+        std::string texto;
+        bool grande = false;
+        try {
+            grande = req.has_header("Content-Length") && std::stoull(req.get_header_value("Content-Length")) > kCuerpoMaximo;
+        } catch (const std::exception &) {
+            responderError(res, "La longitud del cuerpo no es un número", 400);
+            return;
+        }
+        std::size_t recibidos = 0;
+        const bool leido = leer([&texto, &grande, &recibidos](const char *datos, std::size_t n) {
+            // Past the limit the rest is drained, a few times the limit at most, so that the
+            // sender gets to read the refusal.
+            recibidos += n;
+            grande = grande || recibidos > kCuerpoMaximo;
+            if (!grande)
+                texto.append(datos, n);
+            return recibidos <= 4 * kCuerpoMaximo;
+        });
+        if (grande) {
+            res.status = 413;
+            return;
+        }
+        if (!leido) {
+            responderError(res, "El cuerpo de la petición no llegó entero", 400);
+            return;
+        }
+        t_cuerpoLeido = texto.substr(0, kCuerpoEnRegistro);
+        ColaTrabajo::Turno turno;
         std::string porQue;
-        const auto cuerpo = leerCuerpoPost(req.body, &porQue);
+        const auto cuerpo = leerCuerpoPost(texto, &porQue);
         if (!cuerpo) {
             responderError(res, "Cuerpo de la petición no válido: " + porQue);
             return;
