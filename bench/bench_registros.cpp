@@ -60,38 +60,46 @@ std::string respuestaCarta()
 }
 
 template<class F>
-double medianaMs(F &&f, int rondas)
+double ms(F &&f)
 {
-    std::vector<double> t;
-    for (int i = 0; i < rondas; ++i) {
-        const auto inicio = Reloj::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    const auto inicio = Reloj::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Reloj::now() - inicio).count();
 }
 
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The two phases alternate, each round a pair measured under the same load; the ratio
+// reported is the median of the pairs' ratios, not a ratio of two medians taken apart.
 template<class R>
 void medir(const char *nombre, const std::string &bytes, int rondas)
 {
     std::size_t sumidero = 0;
-    const double soloJson = medianaMs([&] { sumidero += J::parse(bytes).size(); }, rondas);
-    const double registros = medianaMs(
-        [&] {
+    std::vector<double> soloJson, registros, razones;
+    for (int i = 0; i < rondas; ++i) {
+        const double base = ms([&] { sumidero += J::parse(bytes).size(); });
+        const double lectura = ms([&] {
             const J lista = J::parse(bytes);
             QList<R> leidos;
             leidos.reserve(qsizetype(lista.size()));
             for (const J &e : lista)
                 leidos.append(R::fromJson(e));
             sumidero += std::size_t(leidos.size());
-        },
-        rondas);
+        });
+        soloJson.push_back(base);
+        registros.push_back(lectura);
+        razones.push_back(lectura / base);
+    }
     const double mb = double(bytes.size()) / (1024.0 * 1024.0);
+    const double a = mediana(soloJson), b = mediana(registros);
     std::printf("%s: %.2f MB\n", nombre, mb);
-    std::printf("  JSON solo:        %7.2f ms  %7.1f MB/s\n", soloJson, mb / (soloJson / 1000.0));
-    std::printf("  JSON + registros: %7.2f ms  %7.1f MB/s\n", registros, mb / (registros / 1000.0));
-    std::printf("  razón %.2f (objetivo <= 2)%s\n", registros / soloJson, sumidero ? "" : " ");
+    std::printf("  JSON solo:        %7.2f ms  %7.1f MB/s\n", a, mb / (a / 1000.0));
+    std::printf("  JSON + registros: %7.2f ms  %7.1f MB/s\n", b, mb / (b / 1000.0));
+    std::printf("  razón (mediana de %d pares) %.2f (objetivo <= 2)%s\n", rondas, mediana(razones), sumidero ? "" : " ");
 }
 
 } // namespace

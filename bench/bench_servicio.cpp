@@ -1,10 +1,12 @@
 // Load on the reference service over loopback: 50 waiter devices adding and changing
 // lines while 5 kitchen stations poll every second, beside the same devices asking
-// only for the data version (which touches no document), in the same run. Ends by
-// checking that every line acknowledged with success is in the database.
+// only for the data version (which touches no document), the two phases alternating
+// in the same run. Ends by checking, from a fresh connection after the service has
+// stopped, that every unit acknowledged with success is in the database file.
 #include "almacen.h"
 #include "servidor.h"
 
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
@@ -39,6 +41,11 @@ double percentil(std::vector<double> v, double p)
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+double mediana(std::vector<double> v)
+{
+    return percentil(std::move(v), 0.5);
 }
 
 void imprimir(const char *nombre, const Resultado &r)
@@ -113,91 +120,112 @@ bool esOk(const httplib::Result &r)
 int main(int argc, char *argv[])
 {
     const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 5000);
+    constexpr int kPares = 4;
+    const auto fase = duracion / kPares;
     const auto dir = std::filesystem::temp_directory_path() / ("bench-servicio-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    const std::string fichero = (dir / "bench.sqlite").string();
     std::ifstream semillaFichero(COMANDAS_SEMILLA_DEMO);
-    servicio::Almacen almacen((dir / "bench.sqlite").string(), nlohmann::json::parse(semillaFichero));
-    servicio::Servidor servidor(almacen);
-    const int puerto = servidor.enlazar("127.0.0.1", 0);
-    servidor.atenderEnHilo();
-
-    // Every device opens a table of the dining room (some share one, as waiters do).
-    std::vector<long long> mesas;
-    {
-        std::lock_guard<std::mutex> lock(almacen.cerrojo());
-        SQLite::Statement q(almacen.db(), "SELECT id FROM mesas WHERE area = 1 ORDER BY orden");
-        while (q.executeStep())
-            mesas.push_back(q.getColumn(0).getInt64());
-    }
-    httplib::Client preparar("127.0.0.1", puerto);
-    for (int i = 0; i < kCamareros; ++i) {
-        const auto r = preparar.Get(camarero(i) + "&prcs=2&av=1&comensales=2&id_mesa="
-                                    + std::to_string(mesas[std::size_t(i) % mesas.size()]));
-        if (!esOk(r)) {
-            std::fprintf(stderr, "no se pudo abrir la mesa del dispositivo %d\n", i);
-            return 1;
-        }
-    }
-
-    const Resultado base = cargar(puerto, duracion, [](Medidor &c, int i, long long) {
-        const auto r = c.get(camarero(i) + "&prcs=23");
-        return r && r->status == 200;
-    });
-
     std::atomic<long long> anadidas{0};
-    std::atomic<bool> cocinando{true};
-    std::vector<std::thread> cocinas;
-    for (int k = 0; k < kCocinas; ++k) {
-        cocinas.emplace_back([&, k] {
-            httplib::Client c("127.0.0.1", puerto);
-            c.set_keep_alive(false);
-            const std::string puesto = k % 2 == 0 ? "85" : "86";
-            while (cocinando) {
-                c.Get("/WcfServiceLibraryMorlant/ZelmoraVextra?x=" + puesto + "&uuid=cocina-" + std::to_string(k)
-                      + "&accion=GetComandaVextra&soloPendiente=0&chkSonido=1");
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-            }
-        });
-    }
-    const Resultado carga = cargar(puerto, duracion, [&anadidas](Medidor &c, int i, long long n) {
-        if (n % 5 == 4) {
-            // A change of price on the device's first line: touches the document, not its units.
-            const auto lineas = c.get(camarero(i) + "&prcs=6");
-            if (!lineas || lineas->status != 200)
-                return false;
-            const auto j = nlohmann::json::parse(lineas->body, nullptr, false);
-            if (!j.is_array() || j.empty())
-                return true;
-            return esOk(c.get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=3.5&id_articulo="
-                              + std::to_string(j.front().at("morlantID").get<long long>())));
-        }
-        const bool ok = esOk(c.get(camarero(i) + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"));
-        if (ok)
-            ++anadidas;
-        return ok;
-    });
-    cocinando = false;
-    for (auto &t : cocinas)
-        t.join();
-    servidor.parar();
+    std::vector<double> razonesRendimiento, razonesP99;
+    Resultado base, carga;
+    std::uint64_t escrituras = 0, lotes = 0;
+    {
+        servicio::Almacen almacen(fichero, nlohmann::json::parse(semillaFichero));
+        servicio::Servidor servidor(almacen);
+        const int puerto = servidor.enlazar("127.0.0.1", 0);
+        servidor.atenderEnHilo();
 
+        // Every device opens a table of the dining room (some share one, as waiters do).
+        std::vector<long long> mesas;
+        {
+            std::lock_guard<std::mutex> lock(almacen.cerrojo());
+            SQLite::Statement q(almacen.db(), "SELECT id FROM mesas WHERE area = 1 ORDER BY orden");
+            while (q.executeStep())
+                mesas.push_back(q.getColumn(0).getInt64());
+        }
+        httplib::Client preparar("127.0.0.1", puerto);
+        for (int i = 0; i < kCamareros; ++i) {
+            const auto r = preparar.Get(camarero(i) + "&prcs=2&av=1&comensales=2&id_mesa="
+                                        + std::to_string(mesas[std::size_t(i) % mesas.size()]));
+            if (!esOk(r)) {
+                std::fprintf(stderr, "no se pudo abrir la mesa del dispositivo %d\n", i);
+                return 1;
+            }
+        }
+
+        // The phases alternate, so that both see the same machine; each pair gives a ratio.
+        for (int par = 0; par < kPares; ++par) {
+            const Resultado b = cargar(puerto, fase, [](Medidor &c, int i, long long) {
+                const auto r = c.get(camarero(i) + "&prcs=23");
+                return r && r->status == 200;
+            });
+            std::atomic<bool> cocinando{true};
+            std::vector<std::thread> cocinas;
+            for (int k = 0; k < kCocinas; ++k) {
+                cocinas.emplace_back([&, k] {
+                    httplib::Client c("127.0.0.1", puerto);
+                    c.set_keep_alive(false);
+                    const std::string puesto = k % 2 == 0 ? "85" : "86";
+                    while (cocinando) {
+                        c.Get("/WcfServiceLibraryMorlant/ZelmoraVextra?x=" + puesto + "&uuid=cocina-" + std::to_string(k)
+                              + "&accion=GetComandaVextra&soloPendiente=0&chkSonido=1");
+                        for (int t = 0; t < 20 && cocinando; ++t)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                });
+            }
+            const Resultado l = cargar(puerto, fase, [&anadidas](Medidor &c, int i, long long n) {
+                if (n % 5 == 4) {
+                    // A change of price on the device's first line: touches the document, not its units.
+                    const auto lineas = c.get(camarero(i) + "&prcs=6");
+                    if (!lineas || lineas->status != 200)
+                        return false;
+                    const auto j = nlohmann::json::parse(lineas->body, nullptr, false);
+                    if (!j.is_array() || j.empty())
+                        return true;
+                    return esOk(c.get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=3.5&id_articulo="
+                                      + std::to_string(j.front().at("morlantID").get<long long>())));
+                }
+                const bool ok =
+                    esOk(c.get(camarero(i) + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"));
+                if (ok)
+                    ++anadidas;
+                return ok;
+            });
+            cocinando = false;
+            for (auto &t : cocinas)
+                t.join();
+            razonesRendimiento.push_back((double(l.peticiones) / l.segundos) / (double(b.peticiones) / b.segundos));
+            razonesP99.push_back(percentil(l.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
+            for (auto [destino, origen] : {std::pair{&base, &b}, std::pair{&carga, &l}}) {
+                destino->latenciasMs.insert(destino->latenciasMs.end(), origen->latenciasMs.begin(), origen->latenciasMs.end());
+                destino->peticiones += origen->peticiones;
+                destino->fallos += origen->fallos;
+                destino->segundos += origen->segundos;
+            }
+        }
+        servidor.parar();
+        escrituras = almacen.escriturasTotales();
+        lotes = almacen.lotesConfirmados();
+    }
+
+    // Counted from a fresh connection once the service is gone: what a restart would find.
     double unidades = 0;
     {
-        std::lock_guard<std::mutex> lock(almacen.cerrojo());
-        SQLite::Statement q(almacen.db(), "SELECT COALESCE(SUM(uds), 0) FROM lineas");
+        SQLite::Database db(fichero, SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "SELECT COALESCE(SUM(uds), 0) FROM lineas");
         q.executeStep();
         unidades = q.getColumn(0).getDouble();
     }
-    std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %.0f s por fase\n", kCamareros,
-                kCocinas, double(duracion.count()) / 1000.0);
+    std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %d pares de fases de %.1f s\n",
+                kCamareros, kCocinas, kPares, double(fase.count()) / 1000.0);
     imprimir("versión de datos (base)", base);
     imprimir("líneas y sondeos de cocina", carga);
-    std::printf("razón de rendimiento %.2f (objetivo >= 0.5), razón p99 %.2f (objetivo <= 3)\n",
-                (double(carga.peticiones) / carga.segundos) / (double(base.peticiones) / base.segundos),
-                percentil(carga.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
-    std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n",
-                (unsigned long long)almacen.escriturasTotales(), (unsigned long long)almacen.lotesConfirmados(),
-                double(almacen.escriturasTotales()) / double(std::max<std::uint64_t>(1, almacen.lotesConfirmados())));
+    std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.5), razón p99 %.2f (objetivo <= 3)\n",
+                kPares, mediana(razonesRendimiento), mediana(razonesP99));
+    std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", (unsigned long long)escrituras,
+                (unsigned long long)lotes, double(escrituras) / double(std::max<std::uint64_t>(1, lotes)));
     std::printf("unidades confirmadas %lld, en la base de datos %.0f: %s\n", anadidas.load(), unidades,
                 double(anadidas.load()) == unidades ? "no se perdió nada" : "¡PÉRDIDA O EXCESO!");
     std::filesystem::remove_all(dir);
