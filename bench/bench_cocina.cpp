@@ -1,9 +1,11 @@
 // The kitchen screen under a busy evening: 150 orders of 6 lines on a 1920x1080
-// window. Prints (a) answer to painted page beside painting the same texts and boxes
-// straight onto an image, (b) which widgets repaint after a mark on one card,
-// (c) processor time while idle with the countdown running, (d) peak memory beside
+// window. Prints (a) answer to painted page beside reading the same bytes and painting
+// the visible cards' texts and boxes straight onto an image, and the whole poll,
+// (b) which widgets repaint after a mark on one card, (c) processor time while idle
+// with the countdown running, (d) peak memory beside
 // the bare Qt window of the start-up benchmark, (e) a poll that brings nothing new
-// and (f) one that changes one order: processor time and what repaints.
+// and (f) one that changes one order: processor time and what repaints, (g) the whole
+// poll from request to painted page.
 #include "aplicacion.h"
 #include "app_controler.h"
 #include "cocina_controller.h"
@@ -96,6 +98,11 @@ public:
         m_http.stop();
         m_hilo.join();
     }
+    void poner(std::string respuesta)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_respuesta = std::move(respuesta);
+    }
     std::string actual()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -110,11 +117,14 @@ private:
     std::thread m_hilo;
 };
 
-// The same texts and boxes as the zone page, painted straight onto an image.
-double pintarBase(const QList<DRowComanda> &zona, int columnas)
+// From the same bytes: parsed with the bare JSON library, then the same texts and boxes
+// as the zone page painted straight onto an image, for the cards the screen shows only.
+double pintarBase(const std::string &bytes, const QList<DRowComanda> &zona, int columnas)
 {
     QElapsedTimer reloj;
     reloj.start();
+    volatile std::size_t leidas = nlohmann::json::parse(bytes).size();
+    (void)leidas;
     QImage imagen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     imagen.fill(Qt::white);
     QPainter p(&imagen);
@@ -137,6 +147,9 @@ double pintarBase(const QList<DRowComanda> &zona, int columnas)
         f->setStyleStrategy(QFont::PreferNoShaping);
     for (const DRowComanda &c : zona) {
         const auto col = std::min_element(alturas.begin(), alturas.end());
+        // Every column is past the bottom of the screen: nothing further is seen.
+        if (*col >= imagen.height())
+            break;
         const int x = 8 + int(col - alturas.begin()) * (ancho + 8);
         int y = *col;
         // Header: area, table in purple, the rest.
@@ -328,6 +341,8 @@ int main(int argc, char *argv[])
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
         cpuLectura.push_back(cpu1 - cpu0);
         cpuEntera.push_back(cpuHiloMs() - cpu1);
+        // The cards of the page before are freed here, outside the measure, not piled up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
     std::vector<double> soloRed;
@@ -339,14 +354,15 @@ int main(int argc, char *argv[])
     std::sort(soloRed.begin(), soloRed.end());
     std::vector<double> base;
     for (int i = 0; i < 7; ++i)
-        base.push_back(pintarBase(k->zonas().value(0), 3));
+        base.push_back(pintarBase(bytes, k->zonas().value(0), 3));
+
     std::sort(tiempos.begin(), tiempos.end());
     std::sort(base.begin(), base.end());
     const double t = tiempos[tiempos.size() / 2], b = base[base.size() / 2];
     std::printf("%d comandas x %d líneas (%zu bytes), 1920x1080, %d columnas\n", kComandas, kLineas, servicio.actual().size(),
                 k->columnas());
-    std::printf("(a) bytes de la respuesta -> página pintada: mediana %.1f ms; QPainter directo: %.1f ms; razón %.2f "
-                "(objetivo <= 3)\n",
+    std::printf("(a) bytes de la respuesta -> página pintada: mediana %.1f ms; los mismos bytes leídos con la biblioteca "
+                "JSON y solo las tarjetas visibles pintadas con QPainter: %.1f ms; razón %.2f (objetivo <= 2)\n",
                 t, b, t / b);
     std::printf("    aparte, la petición al servicio por loopback y su lectura: mediana %.1f ms\n",
                 soloRed[soloRed.size() / 2]);
@@ -465,9 +481,34 @@ int main(int argc, char *argv[])
                 "(objetivo <= 1 %%)\n",
                 reposo, k->contador(), cpu, 100.0 * cpu / (double(reposoReloj.elapsed()) / 1000.0));
 
+    // The whole poll as the screen lives it: the request over loopback, reading, building
+    // and painting; the printers change every time so that every poll draws anew. Peak
+    // memory is taken after 20 of them.
+    std::vector<double> sondeoEntero;
+    for (int i = 0; i < 20; ++i) {
+        servicio.poner(i % 2 ? otrasImpresoras : bytes);
+        reloj.restart();
+        QCoro::waitFor(GBL::oCn->getComanda(false, false, 2));
+        k->repartirComandas();
+        pintarYa(ventana);
+        sondeoEntero.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    servicio.poner(bytes);
+    QCoro::waitFor(GBL::oCn->getComanda(false, false, 2));
+    k->repartirComandas();
+    pintarYa(ventana);
+    getrusage(RUSAGE_SELF, &uso);
+    const long picoRefrescos = uso.ru_maxrss;
+    std::sort(sondeoEntero.begin(), sondeoEntero.end());
+    std::printf("(g) sondeo entero (petición por loopback, lectura, construcción y pintado), 20 que redibujan la página: "
+                "mediana %.1f ms\n",
+                sondeoEntero[sondeoEntero.size() / 2]);
+
     // (d)
-    std::printf("(d) memoria pico con la respuesta a la vista: %ld KiB; ventana Qt mínima: %ld KiB; razón %.2f "
-                "(objetivo <= 3)\n",
-                picoPagina, minima, minima > 0 ? double(picoPagina) / double(minima) : 0.0);
+    std::printf("(d) memoria pico tras 20 sondeos que redibujan la página: %ld KiB (con la primera respuesta a la vista: "
+                "%ld KiB); ventana Qt mínima: %ld KiB; razón %.2f (objetivo <= 3)\n",
+                picoRefrescos, picoPagina, minima, minima > 0 ? double(picoRefrescos) / double(minima) : 0.0);
     return 0;
 }
