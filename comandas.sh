@@ -88,8 +88,26 @@ pruebas() {
   ctest --test-dir build-pruebas --output-on-failure --parallel "$(nproc)" --timeout 300
 }
 
+# Each libFuzzer target for a while (seconds, 20 by default) from its seeds; a crash,
+# hang or sanitizer report stops it and fails. New inputs go to build-fuzz/corpus/.
+fuzz() {
+  local segundos="${1:-20}"
+  PAQUETES+=(clang libclang-rt-14-dev)
+  instalar_paquetes
+  CC=clang CXX=clang++ compilar build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCOMANDAS_FUZZ=ON \
+      -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
+  for objetivo in registros cocina respuestas cuerpo_post parametros; do
+    local corpus="build-fuzz/corpus/$objetivo"
+    mkdir -p "$corpus"
+    echo ">> fuzz_$objetivo durante $segundos s"
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/fuzz_$objetivo" -max_total_time="$segundos" -timeout=10 \
+        -rss_limit_mb=4096 -print_final_stats=1 "$corpus" "fuzz/semillas/$objetivo"
+  done
+}
+
 case "${1:-}" in
   demo) demo ;;
   pruebas) pruebas ;;
-  *) echo "Uso: $0 demo | pruebas" >&2; exit 64 ;;
+  fuzz) fuzz "${2:-}" ;;
+  *) echo "Uso: $0 demo | pruebas | fuzz [segundos]" >&2; exit 64 ;;
 esac

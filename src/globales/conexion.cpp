@@ -246,12 +246,24 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
         co_return respuesta;
     }
 
+    respuesta = interpretar(std::move(valor), &error);
+    co_return respuesta;
+}
+
+QCoro::Task<Json> ConexionWCF::getJsonPostWCF(QString body)
+{
+    co_return co_await getJsonWCF(QString(), QStringLiteral("POST"), body, 20);
+}
+
+Json ConexionWCF::interpretar(Json valor, QString *error)
+{
+    Json respuesta = Json::array();
     if (valor.is_null()) {
         // Nothing to read: success.
     } else if (valor.is_string()) {
         const QString texto = QString::fromStdString(valor.get<std::string>());
         if (texto != QLatin1String("OK"))
-            error = texto;
+            *error = texto;
     } else if (valor.is_object()) {
         const auto textoDe = [&valor](const char *clave) {
             const auto it = valor.find(clave);
@@ -263,36 +275,28 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
         for (const char *clave : {"error", "info"}) {
             const auto it = valor.find(clave);
             if (it != valor.end() && (it->is_array() || it->is_object())) {
-                error = kRespuestaNoValida + QStringLiteral("«%1» no es un texto").arg(QLatin1String(clave));
-                co_return respuesta;
+                *error = kRespuestaNoValida + QStringLiteral("«%1» no es un texto").arg(QLatin1String(clave));
+                return respuesta;
             }
         }
         const QString errorServicio = textoDe("error");
         const QString info = textoDe("info");
         if (!errorServicio.isEmpty())
-            error = errorServicio;
+            *error = errorServicio;
         else if (!info.isEmpty())
-            error = QStringLiteral("INFO: ") + info;
+            *error = QStringLiteral("INFO: ") + info;
         else
             respuesta.push_back(std::move(valor));
     } else if (valor.is_array()) {
         respuesta = std::move(valor);
     } else {
-        error = kRespuestaNoValida + QString::fromStdString(valor.dump());
+        *error = kRespuestaNoValida + QString::fromStdString(valor.dump());
     }
-    co_return respuesta;
+    return respuesta;
 }
 
-QCoro::Task<Json> ConexionWCF::getJsonPostWCF(QString body)
+QString ConexionWCF::textoDeError(const QString &error)
 {
-    co_return co_await getJsonWCF(QString(), QStringLiteral("POST"), body, 20);
-}
-
-QCoro::Task<bool> ConexionWCF::showError()
-{
-    if (error.isEmpty())
-        co_return false;
-
     // What is shown is cut to a few hundred characters: a huge page is cut before it is
     // converted, far enough out that an ordinary page shows the same.
     QString texto = error.left(kHtmlMaximo);
@@ -309,7 +313,15 @@ QCoro::Task<bool> ConexionWCF::showError()
         }
     }
     texto.truncate(kLargoMaximoError);
+    return texto;
+}
 
+QCoro::Task<bool> ConexionWCF::showError()
+{
+    if (error.isEmpty())
+        co_return false;
+
+    QString texto = textoDeError(error);
     QColor fondo = kRojo;
     if (texto.startsWith(QLatin1String("INFO:"), Qt::CaseInsensitive)) {
         texto = texto.mid(5).trimmed();

@@ -64,6 +64,10 @@ public:
     QCoro::Task<nlohmann::json> getJsonPostWCF(QString body);
     // Shows and clears the pending error; true when there was one.
     QCoro::Task<bool> showError();
+    // What an answer read as JSON means: its list, or *error set from its "error" or "info".
+    static nlohmann::json interpretar(nlohmann::json valor, QString *error);
+    // An error as the waiter reads it: tags of the service turned to text, cut short.
+    static QString textoDeError(const QString &error);
 
     // Sign-in and set-up
     QCoro::Task<bool> getVersionDatos();
