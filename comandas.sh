@@ -94,9 +94,12 @@ fuzz() {
   local segundos="${1:-20}"
   PAQUETES+=(clang libclang-rt-14-dev)
   instalar_paquetes
-  CC=clang CXX=clang++ compilar build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCOMANDAS_FUZZ=ON \
+  local objetivos=(registros cocina respuestas cuerpo_post parametros)
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCOMANDAS_FUZZ=ON \
       -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
-  for objetivo in registros cocina respuestas cuerpo_post parametros; do
+  # The targets alone: the program and the service are not needed to fuzz their readers.
+  cmake --build build-fuzz --parallel "$(nproc)" --target "${objetivos[@]/#/fuzz_}"
+  for objetivo in "${objetivos[@]}"; do
     local corpus="build-fuzz/corpus/$objetivo"
     mkdir -p "$corpus"
     echo ">> fuzz_$objetivo durante $segundos s"
