@@ -219,10 +219,7 @@ void TestCartaPantalla::resaltadoMientrasSeAnade()
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
     const DRowArticuloCarta art = GBL::lstCarta.first().articulos.at(1);
-    servicio::Fallo lento;
-    lento.tipo = servicio::Fallo::Tipo::retraso;
-    lento.retrasoMs = 600;
-    s->servidor().inyectarFallo("prcs=7", lento);
+    s->retrasar("prcs=7", 600);
     CajaTexto *c = celda(QStringLiteral("articulo_%1").arg(art.idArticulo));
     QVERIFY(c);
     QCOMPARE(c->fondo(), RejillaCarta::colorArticulo(false));

@@ -464,10 +464,7 @@ void TestCocinaPantalla::zonaVistaPorPrimeraVezDuranteUnRefresco()
     MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
     QVERIFY(croquetas);
     // The refresh after the mark takes a while; the cook moves to the second zone meanwhile.
-    servicio::Fallo lento;
-    lento.tipo = servicio::Fallo::Tipo::retraso;
-    lento.retrasoMs = 600;
-    s->servidor().inyectarFallo("accion=GetComandaVextra", lento);
+    s->retrasar("accion=GetComandaVextra", 600);
     pulsarCelda(croquetas, 0, 2);
     QTRY_VERIFY(pagina->controller()->cargando());
     pulsarIcono(pagina, QStringLiteral("Zona 2"));

@@ -236,10 +236,7 @@ void TestMesas::atrasRechazadoMientrasCarga()
 {
     MesasPage *pagina = abrir();
     QVERIFY(pagina);
-    servicio::Fallo lento;
-    lento.tipo = servicio::Fallo::Tipo::retraso;
-    lento.retrasoMs = 800;
-    s->servidor().inyectarFallo("prcs=1", lento);
+    s->retrasar("prcs=1", 800);
     pagina->controller()->refreshMesas();
     QVERIFY(pagina->controller()->cargando());
     QCoro::waitFor(m_ventana->pila()->volver());
@@ -328,10 +325,7 @@ void TestMesas::atrasRechazadoMientrasSeAbreUnaMesa()
 {
     MesasPage *pagina = abrir();
     QVERIFY(pagina);
-    servicio::Fallo lento;
-    lento.tipo = servicio::Fallo::Tipo::retraso;
-    lento.retrasoMs = 500;
-    s->servidor().inyectarFallo("prcs=2", lento);
+    s->retrasar("prcs=2", 500);
     s->dialogos.respuestas = {true};
     QTest::mouseClick(tarjeta(pagina, GBL::lstMesas.first().idMesa), Qt::LeftButton);
     QTRY_VERIFY(pagina->controller()->procesando());
@@ -347,10 +341,7 @@ void TestMesas::menuSobreUnaRecarga()
 {
     MesasPage *pagina = abrir();
     QVERIFY(pagina);
-    servicio::Fallo lento;
-    lento.tipo = servicio::Fallo::Tipo::retraso;
-    lento.retrasoMs = 300;
-    s->servidor().inyectarFallo("prcs=1", lento);
+    s->retrasar("prcs=1", 300);
     pagina->controller()->refreshMesas();
     for (auto *b : pagina->findChildren<BotonIcono *>()) {
         if (b->accessibleName() == QStringLiteral("Menú"))

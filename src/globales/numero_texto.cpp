@@ -59,11 +59,10 @@ bool esBlanco(QChar c)
     return c.isSpace();
 }
 
-bool signo(QStringView t, qsizetype &i)
+void saltarSigno(QStringView t, qsizetype &i)
 {
     if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
         ++i;
-    return true;
 }
 
 } // namespace
@@ -72,7 +71,7 @@ bool esTextoEntero(QStringView t)
 {
     qsizetype i = 0;
     saltar(t, i, esBlanco);
-    signo(t, i);
+    saltarSigno(t, i);
     if (saltar(t, i, esDigito) == 0)
         return false;
     saltar(t, i, esBlanco);
@@ -83,7 +82,7 @@ bool esTextoDecimal(QStringView t)
 {
     qsizetype i = 0;
     saltar(t, i, esBlanco);
-    signo(t, i);
+    saltarSigno(t, i);
     qsizetype cifras = saltar(t, i, esDigito);
     if (i < t.size() && t.at(i) == QLatin1Char('.')) {
         ++i;
@@ -93,7 +92,7 @@ bool esTextoDecimal(QStringView t)
         return false;
     if (i < t.size() && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
         ++i;
-        signo(t, i);
+        saltarSigno(t, i);
         if (saltar(t, i, esDigito) == 0)
             return false;
     }

@@ -55,6 +55,14 @@ void ServicioPrueba::comoDispositivo(const QString &puestoCam, const QString &id
     GBL::idMovil = idMovil;
 }
 
+void ServicioPrueba::retrasar(const char *procedimiento, int ms)
+{
+    servicio::Fallo lento;
+    lento.tipo = servicio::Fallo::Tipo::retraso;
+    lento.retrasoMs = ms;
+    m_servidor->inyectarFallo(procedimiento, lento);
+}
+
 QStringList ServicioPrueba::consultas(const char *trozo) const
 {
     QStringList r;

@@ -24,6 +24,8 @@ public:
     void comoDispositivo(const QString &puestoCam, const QString &idMovil);
 
     servicio::Servidor &servidor() { return *m_servidor; }
+    // Every request of this procedure ("prcs=1", "accion=...") waits this long before its answer.
+    void retrasar(const char *procedimiento, int ms);
     // The queries that reached the service holding this text, in order.
     QStringList consultas(const char *trozo) const;
     servicio::Almacen &almacen() { return *m_almacen; }

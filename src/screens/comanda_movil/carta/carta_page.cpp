@@ -28,9 +28,9 @@ const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
 const QColor kVerdeClaro = QColor::fromRgba(0xFFDCEDC8);
 const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
 
-BoxDecoration plano(const QColor &color, qreal radio = 0)
+BoxDecoration plano(const QColor &color)
 {
-    BoxDecoration d = Temas::boxDecorationBase({color, color}, radio);
+    BoxDecoration d = Temas::boxDecorationBase({color, color}, 0);
     d.conSombra = false;
     return d;
 }
@@ -247,13 +247,8 @@ void CartaPage::artActivoWidget()
         tarjeta->show();
         return;
     }
-    auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({}, 5), contenedor);
+    QWidget *tarjeta = cajaDeLinea(*linea, LineaTicket::Lugar::panel, contenedor);
     tarjeta->setObjectName(QStringLiteral("articuloActivo"));
-    auto *fila = new QHBoxLayout(tarjeta);
-    fila->setContentsMargins(0, 0, 0, 0);
-    auto *vista = new LineaTicket(*linea, LineaTicket::Lugar::panel, tarjeta);
-    conectarLinea(vista);
-    fila->addWidget(vista);
     m_panel->addWidget(tarjeta);
     tarjeta->show();
 }
@@ -285,13 +280,7 @@ void CartaPage::rellenarTicket()
                                      columna));
     }
     for (const DRowArtDocActual &l : std::as_const(GBL::lstDocActual)) {
-        auto *caja = new FondoDecorado(Temas::boxDecorationBase({}, 5), columna);
-        auto *enCaja = new QHBoxLayout(caja);
-        enCaja->setContentsMargins(0, 0, 0, 0);
-        auto *vista = new LineaTicket(l, LineaTicket::Lugar::ticket, caja);
-        conectarLinea(vista);
-        enCaja->addWidget(vista);
-        layout->addWidget(caja);
+        layout->addWidget(cajaDeLinea(l, LineaTicket::Lugar::ticket, columna));
     }
     sustituir(m_areaTicket, columna);
     // Once laid out: a line added or changed does not send the waiter back to the top.
@@ -300,15 +289,20 @@ void CartaPage::rellenarTicket()
         this, [area, desplazado] { if (area) area->verticalScrollBar()->setValue(desplazado); }, Qt::QueuedConnection);
 }
 
-void CartaPage::conectarLinea(LineaTicket *vista)
+QWidget *CartaPage::cajaDeLinea(const DRowArtDocActual &linea, LineaTicket::Lugar lugar, QWidget *parent)
 {
+    auto *caja = new FondoDecorado(Temas::boxDecorationBase({}, 5), parent);
+    auto *fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto *vista = new LineaTicket(linea, lugar, caja);
+    fila->addWidget(vista);
     CartaController *c = m_controller;
-    const DRowArtDocActual linea = vista->linea();
     connect(vista, &LineaTicket::borrarPulsado, c, [c] { c->noDisponible(QStringLiteral("El borrado de líneas")); });
     connect(vista, &LineaTicket::nombrePulsado, c, [c] { c->noDisponible(QStringLiteral("El cambio de nombre")); });
     connect(vista, &LineaTicket::unidadesPulsadas, c, [c, linea] { c->cambiarCompOrMenu(linea); });
     connect(vista, &LineaTicket::importePulsado, c,
             [c, linea] { c->calculadoraArticulo(linea, std::nullopt, LineaTicket::esCompOrMenu(linea)); });
+    return caja;
 }
 
 void CartaPage::onClickMenuBottom()

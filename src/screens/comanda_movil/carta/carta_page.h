@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linea_ticket.h"
 #include "pagina.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@ class QProgressBar;
 class QScrollArea;
 class QVBoxLayout;
 class RejillaCarta;
-struct DRowArtDocActual;
 
 // The order page of one table: the card (groups, articles, the current line) and,
 // on a second tab reached by swiping or the tab icon, the ticket.
@@ -36,7 +36,8 @@ private:
     void artActivoWidget();
     QWidget *ticketTab(const QSize &tamano);
     void rellenarTicket();
-    void conectarLinea(class LineaTicket *linea);
+    // A document line in its rounded box, its taps wired to the controller's commands.
+    QWidget *cajaDeLinea(const DRowArtDocActual &linea, LineaTicket::Lugar lugar, QWidget *parent);
     void onClickMenuBottom();
     void mostrarCobro();
 
