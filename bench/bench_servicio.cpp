@@ -2,7 +2,8 @@
 // lines while 5 kitchen stations poll every second, beside the same devices asking
 // only for the data version (which touches no document), the two phases alternating
 // in the same run. Ends by checking, from a fresh connection after the service has
-// stopped, that every unit acknowledged with success is in the database file.
+// stopped, that every unit acknowledged with success is in the database file and that
+// every line holds a price no later acknowledged change could have replaced.
 #include "almacen.h"
 #include "servidor.h"
 
@@ -11,10 +12,12 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -115,6 +118,53 @@ bool esOk(const httplib::Result &r)
     return r && r->status == 200 && r->body == "\"OK\"";
 }
 
+// Every change of price asked for, by line. Each asks for a price of its own, so the
+// final one tells which change won.
+class CambiosPrecio
+{
+public:
+    struct Cambio
+    {
+        double precio;
+        Reloj::time_point inicio;
+        Reloj::time_point fin; // the answer; the end of time when none came
+    };
+
+    double siguientePrecio() { return 1.0 + double(++m_contador) * 0.01; }
+    void anotar(long long linea, Cambio cambio, bool confirmado)
+    {
+        if (!confirmado)
+            cambio.fin = Reloj::time_point::max();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cambios[linea].push_back(cambio);
+        m_confirmados += confirmado ? 1 : 0;
+    }
+    long long confirmados() const { return m_confirmados; }
+    std::size_t lineas() const { return m_cambios.size(); }
+
+    // A change acknowledged before another one was even asked for can no longer be the
+    // last: the price kept must be one of those that can. Lines never changed are skipped.
+    bool valido(long long linea, double precio) const
+    {
+        const auto it = m_cambios.find(linea);
+        if (it == m_cambios.end())
+            return true;
+        Reloj::time_point ultimoInicio = Reloj::time_point::min();
+        for (const Cambio &c : it->second)
+            if (c.fin != Reloj::time_point::max())
+                ultimoInicio = std::max(ultimoInicio, c.inicio);
+        return std::any_of(it->second.begin(), it->second.end(), [&](const Cambio &c) {
+            return c.fin >= ultimoInicio && std::abs(c.precio - precio) < 0.001;
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<long long> m_contador{0};
+    long long m_confirmados = 0;
+    std::map<long long, std::vector<Cambio>> m_cambios;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -127,6 +177,7 @@ int main(int argc, char *argv[])
     const std::string fichero = (dir / "bench.sqlite").string();
     std::ifstream semillaFichero(COMANDAS_SEMILLA_DEMO);
     std::atomic<long long> anadidas{0};
+    CambiosPrecio precios;
     std::vector<double> razonesRendimiento, razonesP99;
     Resultado base, carga;
     std::uint64_t escrituras = 0, lotes = 0;
@@ -175,7 +226,7 @@ int main(int argc, char *argv[])
                     }
                 });
             }
-            const Resultado l = cargar(puerto, fase, [&anadidas](Medidor &c, int i, long long n) {
+            const Resultado l = cargar(puerto, fase, [&anadidas, &precios](Medidor &c, int i, long long n) {
                 if (n % 5 == 4) {
                     // A change of price on the device's first line: touches the document, not its units.
                     const auto lineas = c.get(camarero(i) + "&prcs=6");
@@ -184,8 +235,15 @@ int main(int argc, char *argv[])
                     const auto j = nlohmann::json::parse(lineas->body, nullptr, false);
                     if (!j.is_array() || j.empty())
                         return true;
-                    return esOk(c.get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=3.5&id_articulo="
-                                      + std::to_string(j.front().at("morlantID").get<long long>())));
+                    const long long linea = j.front().at("morlantID").get<long long>();
+                    const double precio = precios.siguientePrecio();
+                    char texto[32];
+                    std::snprintf(texto, sizeof texto, "%.2f", precio);
+                    const auto inicio = Reloj::now();
+                    const bool ok = esOk(c.get(camarero(i) + "&prcs=7&accion=MODIFICAR&precio=" + texto
+                                               + "&id_articulo=" + std::to_string(linea)));
+                    precios.anotar(linea, {precio, inicio, Reloj::now()}, ok);
+                    return ok;
                 }
                 const bool ok =
                     esOk(c.get(camarero(i) + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"));
@@ -212,11 +270,15 @@ int main(int argc, char *argv[])
 
     // Counted from a fresh connection once the service is gone: what a restart would find.
     double unidades = 0;
+    long long preciosPerdidos = 0;
     {
         SQLite::Database db(fichero, SQLite::OPEN_READONLY);
         SQLite::Statement q(db, "SELECT COALESCE(SUM(uds), 0) FROM lineas");
         q.executeStep();
         unidades = q.getColumn(0).getDouble();
+        SQLite::Statement p(db, "SELECT id, precio FROM lineas");
+        while (p.executeStep())
+            preciosPerdidos += precios.valido(p.getColumn(0).getInt64(), p.getColumn(1).getDouble()) ? 0 : 1;
     }
     std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %d pares de fases de %.1f s\n",
                 kCamareros, kCocinas, kPares, double(fase.count()) / 1000.0);
@@ -228,6 +290,8 @@ int main(int argc, char *argv[])
                 (unsigned long long)lotes, double(escrituras) / double(std::max<std::uint64_t>(1, lotes)));
     std::printf("unidades confirmadas %lld, en la base de datos %.0f: %s\n", anadidas.load(), unidades,
                 double(anadidas.load()) == unidades ? "no se perdió nada" : "¡PÉRDIDA O EXCESO!");
+    std::printf("cambios de precio confirmados %lld en %zu líneas: %s\n", precios.confirmados(), precios.lineas(),
+                preciosPerdidos == 0 ? "ningún precio perdido" : "¡PRECIO PERDIDO!");
     std::filesystem::remove_all(dir);
-    return double(anadidas.load()) == unidades ? 0 : 1;
+    return double(anadidas.load()) == unidades && preciosPerdidos == 0 ? 0 : 1;
 }

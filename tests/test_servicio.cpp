@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -183,6 +184,7 @@ private slots:
     void colaCedeElTurnoAlEsperarElDisco();
     void cuerposTroceadosOComprimidos();
     void lentosNoDetienenAlResto();
+    void peticionGoteandoSeCortaAlPlazo();
     void pedidosDeEjemploLleganALaCocina();
     void porPlatoSeTerminaDesdeCadaTarjeta_data();
     void porPlatoSeTerminaDesdeCadaTarjeta();
@@ -1084,6 +1086,40 @@ void TestServicio::lentosNoDetienenAlResto()
     parar = true;
     for (auto &t : lentos)
         t.join();
+    QVERIFY(r);
+    QCOMPARE(r->status, 200);
+}
+
+void TestServicio::peticionGoteandoSeCortaAlPlazo()
+{
+    // A byte every 200 ms never trips the 5 s silence limit; only the whole-request
+    // deadline ends it.
+    s->servidor().setPlazoPeticion(std::chrono::milliseconds(1500));
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_port = htons(quint16(s->puerto()));
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&dir), sizeof dir), 0);
+    const std::string peticion = "GET /WcfServiceLibraryMorlant/Quorvel?x=89&uuid=a&prcs=23 HTTP/1.1\r\nHost: a\r\n"
+                                 "X-Relleno: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
+    const auto inicio = std::chrono::steady_clock::now();
+    bool cortada = false;
+    for (std::size_t k = 0; k < peticion.size() && !cortada; ++k) {
+        cortada = ::send(fd, peticion.data() + k, 1, MSG_NOSIGNAL) < 0;
+        pollfd p{fd, POLLIN, 0};
+        // The server only ever speaks to end this connection: an error answer or the close.
+        cortada = cortada || ::poll(&p, 1, 200) > 0;
+    }
+    const auto tardo = std::chrono::steady_clock::now() - inicio;
+    ::close(fd);
+    QVERIFY2(cortada, "la petición lenta se leyó entera");
+    QVERIFY(tardo >= std::chrono::milliseconds(1400));
+    QVERIFY(tardo < std::chrono::milliseconds(4000));
+
+    // A request that arrives at once is unaffected.
+    httplib::Client normal("127.0.0.1", s->puerto());
+    const auto r = normal.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=a&prcs=23");
     QVERIFY(r);
     QCOMPARE(r->status, 200);
 }

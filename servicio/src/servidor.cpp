@@ -2,6 +2,7 @@
 
 #include "cola_trabajo.h"
 #include "cuerpo_post.h"
+#include "servidor_http.h"
 
 #include <httplib.h>
 
@@ -68,7 +69,7 @@ bool esLocal(const std::string &direccion)
 
 Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
     : m_procedimientos(almacen)
-    , m_http(std::make_unique<httplib::Server>())
+    , m_http(std::make_unique<ServidorHttp>())
     , m_controlDeFallos(controlDeFallos)
 {
     // The library listens with a backlog of 5: a burst of waiters connecting at once
@@ -137,6 +138,11 @@ void Servidor::parar()
     m_http->stop();
     if (m_hilo.joinable())
         m_hilo.join();
+}
+
+void Servidor::setPlazoPeticion(std::chrono::milliseconds plazo)
+{
+    m_http->setPlazoPeticion(plazo);
 }
 
 std::vector<EntradaRegistro> Servidor::registro() const

@@ -11,11 +11,12 @@
 #include <vector>
 
 namespace httplib {
-class Server;
 struct Response;
 }
 
 namespace servicio {
+
+class ServidorHttp;
 
 // One request as the service saw it; the sign-in code never reaches it.
 struct EntradaRegistro
@@ -53,6 +54,8 @@ public:
     // Serves on a thread of its own (tests).
     void atenderEnHilo();
     void parar();
+    // A request must arrive whole within this time, however steadily it trickles in.
+    void setPlazoPeticion(std::chrono::milliseconds plazo);
 
     std::vector<EntradaRegistro> registro() const;
     void limpiarRegistro();
@@ -76,7 +79,7 @@ private:
     static void cortar(httplib::Response &res);
 
     Procedimientos m_procedimientos;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<ServidorHttp> m_http;
     std::thread m_hilo;
     bool m_controlDeFallos;
     int m_socketEscucha = -1;
