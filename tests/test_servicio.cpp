@@ -5,6 +5,7 @@
 #include "numero_texto.h"
 #include "servicio_prueba.h"
 
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
@@ -722,7 +723,8 @@ void TestServicio::platoDeUnPlatoAlPeso()
 
 void TestServicio::loConfirmadoSobreviveAUnaCaida()
 {
-    // The real executable, killed without warning after acknowledging changes.
+    // The real executable, killed without warning while devices add lines and read
+    // their documents at once.
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("caida.sqlite"));
     auto arrancar = [&base](QProcess &p) {
@@ -738,22 +740,53 @@ void TestServicio::loConfirmadoSobreviveAUnaCaida()
     QVERIFY(puerto > 0);
     GBL::urlWCF = QStringLiteral("http://127.0.0.1:%1/WcfServiceLibraryMorlant/").arg(puerto);
     cargarSala();
-    abrirPrimeraMesa();
-    const qint64 croquetas = articulo(QStringLiteral("Croquetas de jamón"))->idArticulo;
-    int confirmadas = 0;
-    for (int i = 0; i < 25; ++i)
-        confirmadas += ok(GBL::oCn->addUpdArticulo(croquetas, 1)) ? 1 : 0;
-    QCOMPARE(confirmadas, 25);
+    const std::string croquetas = std::to_string(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo);
+
+    constexpr int kDispositivos = 8;
+    auto ruta = [](int i) { return "/WcfServiceLibraryMorlant/Quorvel?x=" + std::to_string(300 + i) + "&uuid=caida-" + std::to_string(i); };
+    for (int i = 0; i < kDispositivos; ++i) {
+        httplib::Client c("127.0.0.1", puerto);
+        const auto r = c.Get(ruta(i) + "&prcs=2&av=" + std::to_string(GBL::rowAV.morlantID) + "&comensales=2&id_mesa="
+                             + std::to_string(GBL::lstMesas.at(i).idMesa));
+        QVERIFY(r && r->body == "\"OK\"");
+    }
+    std::atomic<bool> parar{false};
+    std::atomic<int> confirmadas{0}, inciertas{0}, lecturas{0};
+    std::vector<std::thread> dispositivos;
+    for (int i = 0; i < kDispositivos; ++i) {
+        dispositivos.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", puerto);
+            c.set_keep_alive(false);
+            for (int n = 0; !parar; ++n) {
+                if (n % 3 == 2) {
+                    const auto r = c.Get(ruta(i) + "&prcs=6");
+                    lecturas += r && r->status == 200 ? 1 : 0;
+                    continue;
+                }
+                const auto r = c.Get(ruta(i) + "&prcs=7&accion=NUEVO&id_articulo=" + croquetas + "&flag_invitar=0&plato_cocina=1");
+                (r && r->body == "\"OK\"" ? confirmadas : inciertas) += 1;
+            }
+        });
+    }
+    QTRY_VERIFY(confirmadas >= 200 && lecturas >= 50);
     servicio.kill();
     QVERIFY(servicio.waitForFinished(5000));
+    parar = true;
+    for (auto &t : dispositivos)
+        t.join();
 
+    // What a restart finds: every acknowledged unit, and at most those whose answer was lost.
     QProcess otraVez;
-    const int puerto2 = arrancar(otraVez);
-    QVERIFY(puerto2 > 0);
-    GBL::urlWCF = QStringLiteral("http://127.0.0.1:%1/WcfServiceLibraryMorlant/").arg(puerto2);
-    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
-    QCOMPARE(GBL::lstDocActual.size(), 1);
-    QCOMPARE(GBL::lstDocActual.first().uds, 25.0);
+    QVERIFY(arrancar(otraVez) > 0);
+    double enBase = 0;
+    {
+        SQLite::Database db(base.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "SELECT COALESCE(SUM(uds), 0) FROM lineas");
+        QVERIFY(q.executeStep());
+        enBase = q.getColumn(0).getDouble();
+    }
+    QVERIFY2(enBase >= confirmadas && enBase <= confirmadas + inciertas,
+             qPrintable(QStringLiteral("%1 en la base, %2 confirmadas, %3 sin respuesta").arg(enBase).arg(confirmadas.load()).arg(inciertas.load())));
     otraVez.terminate();
     QVERIFY(otraVez.waitForFinished(5000));
     QCOMPARE(otraVez.exitCode(), 0);
