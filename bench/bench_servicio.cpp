@@ -284,7 +284,7 @@ int main(int argc, char *argv[])
                 kCamareros, kCocinas, kPares, double(fase.count()) / 1000.0);
     imprimir("versión de datos (base)", base);
     imprimir("líneas y sondeos de cocina", carga);
-    std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.5), razón p99 %.2f (objetivo <= 3)\n",
+    std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.7), razón p99 %.2f (objetivo <= 3)\n",
                 kPares, mediana(razonesRendimiento), mediana(razonesP99));
     std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", (unsigned long long)escrituras,
                 (unsigned long long)lotes, double(escrituras) / double(std::max<std::uint64_t>(1, lotes)));
