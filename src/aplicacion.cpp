@@ -14,6 +14,7 @@
 #include "pila_paginas.h"
 #include "tarjeta_accesible.h"
 #include "plataforma_escritorio.h"
+#include "recuperar_doc_page.h"
 #include "ventana_principal.h"
 
 #include <QAccessible>
@@ -54,6 +55,7 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
     pila->registrarRuta(QLatin1String(Rutas::kAreasVenta), [](const QVariantList &) { return new AreasVentaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new RecuperarDocPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
 }

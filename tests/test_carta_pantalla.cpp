@@ -6,6 +6,8 @@
 #include "carta_controller.h"
 #include "carta_page.h"
 #include "celdas_carta.h"
+#include "comentarios_cocina.h"
+#include "hoja_comentarios.h"
 #include "linea_ticket.h"
 #include "mesas_controller.h"
 #include "mesas_page.h"
@@ -16,8 +18,11 @@
 #include "text_extendido.h"
 #include "ventana_principal.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QUrlQuery>
 
 // The waiter's order page against the reference service: real pages, real taps.
 class TestCartaPantalla final : public QObject
@@ -35,6 +40,9 @@ private slots:
     void gruposYDocumentoVacio();
     void compuestoNoDisponible();
     void menuDeLaCarta();
+    void comentarioDesdeLaHoja();
+    void borrarYRenombrarDesdeElTicket();
+    void anularCierraSinLiberar();
 
 private:
     CartaPage *abrirCarta();
@@ -42,6 +50,8 @@ private:
     void pulsarArticulo(CartaPage *pagina, const DRowArticuloCarta &articulo);
     BotonIcono *icono(const QString &nombre) const;
     QString textoDelPanel() const;
+    // The entry of the page's menu, opening the menu when it is closed.
+    BotonIcono *entradaDelMenu(CartaPage *pagina, const QString &nombre);
 
     std::unique_ptr<ServicioPrueba> s;
     std::unique_ptr<VentanaPrincipal> m_ventana;
@@ -298,37 +308,155 @@ void TestCartaPantalla::compuestoNoDisponible()
     QVERIFY(GBL::lstDocActual.isEmpty());
 }
 
+BotonIcono *TestCartaPantalla::entradaDelMenu(CartaPage *pagina, const QString &nombre)
+{
+    QWidget *hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
+    if (!hoja) {
+        QTest::mouseClick(icono(QStringLiteral("menu")), Qt::LeftButton);
+        hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
+    }
+    BotonIcono *entrada = hoja ? hoja->findChild<BotonIcono *>(nombre) : nullptr;
+    return entrada && QTest::qWaitFor([entrada] { return entrada->isVisible(); }) ? entrada : nullptr;
+}
+
 void TestCartaPantalla::menuDeLaCarta()
 {
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    const auto entrada = [pagina](const QString &nombre) {
-        QWidget *hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
-        return hoja ? hoja->findChild<BotonIcono *>(nombre) : nullptr;
-    };
-    const auto pulsarEntrada = [&](const QString &nombre) {
-        QTest::mouseClick(icono(QStringLiteral("menu")), Qt::LeftButton);
-        QTRY_VERIFY(entrada(nombre) && entrada(nombre)->isVisible());
-        QTest::mouseClick(entrada(nombre), Qt::LeftButton);
-        QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
-    };
-    QTest::mouseClick(icono(QStringLiteral("menu")), Qt::LeftButton);
-    QTRY_VERIFY(entrada(QStringLiteral("Salir")));
+    QVERIFY(entradaDelMenu(pagina, QStringLiteral("Salir")));
     QWidget *hoja = pagina->findChild<QWidget *>(QStringLiteral("hojaInferior"));
     QCOMPARE(Pantalla::textos(Pantalla::botonesVisibles(hoja)).size(), 8);
-    QTest::mouseClick(entrada(QStringLiteral("Salir")), Qt::LeftButton);
+    QTest::mouseClick(entradaDelMenu(pagina, QStringLiteral("Salir")), Qt::LeftButton);
     QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
 
+    // Each entry closes the menu and runs its command; none is sent without the waiter's answer.
+    struct Caso
+    {
+        const char *entrada;
+        const char *dialogo;
+    };
     const auto antes = s->consultas("Quorvel").size();
-    // Commands still to come close the menu and send nothing.
-    for (const char *nombre : {"Facturación parcial", "División parcial (SIN facturar)", "Cambiar Comensales",
-                               "Describir mesa", "Comentarios cocina", "Anular documento", "Salir"})
-        pulsarEntrada(QString::fromUtf8(nombre));
+    for (const Caso &caso : {Caso{"Facturación parcial", "No hay artículos"}, Caso{"División parcial (SIN facturar)", "No hay artículos"},
+                             Caso{"Cambiar Comensales", "Número de comensales"}, Caso{"Describir mesa", ""},
+                             Caso{"Anular documento", "¿Desea anular este documento?"}}) {
+        const int vistos = int(s->dialogos.vistos.size());
+        s->dialogos.respuestas = {false};
+        QTest::mouseClick(entradaDelMenu(pagina, QString::fromUtf8(caso.entrada)), Qt::LeftButton);
+        QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
+        QTRY_COMPARE(s->dialogos.vistos.size(), vistos + 1);
+        const DialogoVisto &d = s->dialogos.vistos.last();
+        QCOMPARE(d.tipo == QLatin1String("ok") || d.tipo == QLatin1String("yn") ? d.texto : d.titulo,
+                 QString::fromUtf8(caso.dialogo));
+    }
     QCOMPARE(s->consultas("Quorvel").size(), antes);
     QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
-    pulsarEntrada(QStringLiteral("Imprimir comanda"));
+    QTest::mouseClick(entradaDelMenu(pagina, QStringLiteral("Imprimir comanda")), Qt::LeftButton);
     QTRY_COMPARE(s->consultas("prcs=27").size(), 1);
     QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+}
+
+void TestCartaPantalla::comentarioDesdeLaHoja()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    QTest::mouseClick(entradaDelMenu(pagina, QStringLiteral("Comentarios cocina")), Qt::LeftButton);
+    auto *formulario = pagina->findChild<HojaComentarios *>();
+    QVERIFY(formulario);
+    QTRY_VERIFY(formulario->isVisible());
+    // The demo's actions with "Nada" last and chosen; its predefined texts; the area's print choice.
+    QList<CajaTexto *> cajas = formulario->findChildren<CajaTexto *>();
+    QStringList textos;
+    for (CajaTexto *c : cajas)
+        textos << c->texto();
+    QVERIFY(textos.contains(QStringLiteral("Marchar")));
+    QVERIFY(textos.contains(QStringLiteral("Nada")));
+    QVERIFY(textos.contains(QStringLiteral("Sin sal")));
+    auto *imprimir = formulario->findChild<QCheckBox *>();
+    QVERIFY(imprimir->isChecked());
+    const auto pulsar = [&cajas](const QString &texto) {
+        for (CajaTexto *c : cajas) {
+            if (c->texto() == texto)
+                QTest::mouseClick(c, Qt::LeftButton);
+        }
+    };
+    const auto boton = [formulario](const QString &texto) {
+        for (auto *b : formulario->findChildren<QAbstractButton *>()) {
+            if (b->text() == texto)
+                return b;
+        }
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    // Empty: the sheet stays.
+    QTest::mouseClick(boton(QStringLiteral("Aceptar")), Qt::LeftButton);
+    QTRY_COMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->dialogos.vistos.first().texto, QStringLiteral("No hay texto para enviar"));
+    QVERIFY(formulario->isVisible());
+
+    pulsar(QStringLiteral("Marchar"));
+    QTRY_COMPARE(formulario->estado()->accionSeleccionada(), QStringLiteral("Marchar"));
+    pulsar(QStringLiteral("Sin sal"));
+    auto *campo = formulario->findChild<QPlainTextEdit *>();
+    QCOMPARE(campo->toPlainText(), QStringLiteral("Sin sal"));
+    QTest::keyClicks(campo, QStringLiteral(" & #1"));
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    QTest::mouseClick(boton(QStringLiteral("Aceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!pagina->findChild<HojaComentarios *>());
+    const QStringList consultas = s->consultas("prcs=29");
+    QCOMPARE(consultas.size(), 1);
+    QCOMPARE(QUrlQuery(consultas.first()).queryItemValue(QStringLiteral("msg"), QUrl::FullyDecoded),
+             QStringLiteral("Marchar\nSin sal & #1"));
+    QVERIFY(consultas.first().endsWith(QStringLiteral("&imprimir=0")));
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+}
+
+void TestCartaPantalla::borrarYRenombrarDesdeElTicket()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    pulsarArticulo(pagina, GBL::lstCarta.first().articulos.first());
+    pulsarArticulo(pagina, GBL::lstCarta.first().articulos.at(1));
+    QTest::mouseClick(icono(QStringLiteral("pestana")), Qt::LeftButton);
+    QWidget *ticket = nullptr;
+    QTRY_VERIFY((ticket = m_ventana->findChild<QWidget *>(QStringLiteral("ticket"))) && ticket->isVisible());
+    QTRY_COMPARE(ticket->findChildren<LineaTicket *>().size(), 2);
+
+    s->dialogos.textos = {QStringLiteral("Caña \"grande\" 🍺")};
+    QTest::mouseClick(ticket->findChildren<LineaTicket *>().first()->nombre(), Qt::LeftButton);
+    QTRY_COMPARE(s->consultas("prcs=22").size(), 1);
+    QTRY_COMPARE(GBL::lstDocActual.first().nombre, QStringLiteral("Caña \"grande\" 🍺"));
+    QTRY_VERIFY((ticket = m_ventana->findChild<QWidget *>(QStringLiteral("ticket")))
+                && ticket->findChildren<LineaTicket *>().first()->nombre()->texto() == GBL::lstDocActual.first().nombre);
+
+    s->dialogos.respuestas = {true};
+    QTest::mouseClick(ticket->findChildren<LineaTicket *>().at(1)->findChild<BotonIcono *>(QStringLiteral("borrar")),
+                      Qt::LeftButton);
+    QTRY_COMPARE(s->consultas("prcs=9").size(), 1);
+    QTRY_VERIFY(!pagina->controller()->procesando());
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QTRY_VERIFY((ticket = m_ventana->findChild<QWidget *>(QStringLiteral("ticket")))
+                && ticket->findChildren<LineaTicket *>().size() == 1);
+    QVERIFY(!pagina->controller()->rowArtActual());
+}
+
+void TestCartaPantalla::anularCierraSinLiberar()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    pulsarArticulo(pagina, GBL::lstCarta.first().articulos.first());
+    s->dialogos.respuestas = {true};
+    QTest::mouseClick(entradaDelMenu(pagina, QStringLiteral("Anular documento")), Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()));
+    auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
+    QTRY_VERIFY(!mesas->controller()->cargando() && !mesas->controller()->procesando());
+    // "BORRAR_MESA": the tables page does not release a document that is gone, and the table is free.
+    QCOMPARE(s->consultas("prcs=16").size(), 1);
+    QCOMPARE(s->consultas("prcs=5").size(), 0);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    for (const DRowMesa &m : std::as_const(GBL::lstMesas)) {
+        if (m.idMesa == m_mesa.idMesa)
+            QCOMPARE(m.idDocHotel, 0);
+    }
 }
 
 QTEST_MAIN(TestCartaPantalla)

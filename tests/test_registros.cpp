@@ -166,6 +166,8 @@ private slots:
     void menuSeEscribeConSusClaves();
     void derechosDeLaMesa_data();
     void derechosDeLaMesa();
+    void peticionDeRecuperacion_data();
+    void peticionDeRecuperacion();
     void textoDeNumeros_data();
     void textoDeNumeros();
 };
@@ -266,6 +268,41 @@ void TestRegistros::textoDeNumeros()
     QFETCH(QString, texto);
     QCOMPARE(textoNumero(valor), texto);
     QCOMPARE(textoNumero(valor).toDouble(), valor);
+}
+
+void TestRegistros::peticionDeRecuperacion_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("escrito");
+    QTest::newRow("entero") << 23.0 << QStringLiteral("23.0");
+    QTest::newRow("dos decimales") << 23.25 << QStringLiteral("23.25");
+    QTest::newRow("un decimal") << 23.5 << QStringLiteral("23.5");
+    QTest::newRow("suma que no es exacta") << 0.1 + 0.2 << QStringLiteral("0.30000000000000004");
+    QTest::newRow("cero") << 0.0 << QStringLiteral("0.0");
+}
+
+void TestRegistros::peticionDeRecuperacion()
+{
+    QFETCH(double, total);
+    QFETCH(QString, escrito);
+    DRowDocRecuperado doc;
+    doc.morlantID = 57;
+    doc.idMesa = 4;
+    doc.idCliente = 9;
+    doc.ocupantes = 3;
+    doc.numeroDocDiario = 12;
+    doc.idUsuario = 2;
+    doc.idPuesto = 89;
+    doc.idAlmacen = 1;
+    doc.idTarifa = 5;
+    doc.opcionesCalculo = 7;
+    doc.totalImporte = total;
+    // Keys in this order, nothing quoted, the total always with a fraction.
+    QCOMPARE(DocRecJson{doc}.texto(),
+             QStringLiteral("{ID_Recuperado: 57, ID_Cliente: 9, Ocupantes: 3, NumeroDocDiario: 12, ID_Mesa: 4,"
+                            " ID_UsuarioDoc: 2, ID_PuestoDoc: 89, ID_AlmacenDoc: 1, ID_TarifaDoc: 5,"
+                            " OpcionesCalculoDoc: 7, TotalImporteDoc: ")
+                 + escrito + QLatin1Char('}'));
 }
 
 QTEST_GUILESS_MAIN(TestRegistros)

@@ -1,6 +1,9 @@
 #include "data_clases_gestion.h"
 
 #include "lector_json.h"
+#include "numero_texto.h"
+
+#include <nlohmann/json.hpp>
 
 using namespace LectorJson;
 
@@ -78,4 +81,26 @@ DRowDocRecuperado DRowDocRecuperado::fromJson(const Json &j)
     r.totalImporte = numeroRequerido(j, "TotalImporte");
     validar(j, "Hora", Forma::texto);
     return r;
+}
+
+nlohmann::ordered_json DocRecJson::toJson() const
+{
+    return nlohmann::ordered_json{{"ID_Recuperado", doc.morlantID},      {"ID_Cliente", doc.idCliente},
+                                  {"Ocupantes", doc.ocupantes},          {"NumeroDocDiario", doc.numeroDocDiario},
+                                  {"ID_Mesa", doc.idMesa},               {"ID_UsuarioDoc", doc.idUsuario},
+                                  {"ID_PuestoDoc", doc.idPuesto},        {"ID_AlmacenDoc", doc.idAlmacen},
+                                  {"ID_TarifaDoc", doc.idTarifa},        {"OpcionesCalculoDoc", doc.opcionesCalculo},
+                                  {"TotalImporteDoc", doc.totalImporte}};
+}
+
+QString DocRecJson::texto() const
+{
+    QStringList entradas;
+    // items() only points into the map: it must outlive the loop.
+    const nlohmann::ordered_json mapa = toJson();
+    for (const auto &[clave, valor] : mapa.items()) {
+        const QString numero = valor.is_number_float() ? textoNumero(valor.get<double>()) : textoNumero(valor.get<qint64>());
+        entradas.append(QString::fromStdString(clave) + QStringLiteral(": ") + numero);
+    }
+    return QLatin1Char('{') + entradas.join(QStringLiteral(", ")) + QLatin1Char('}');
 }

@@ -197,4 +197,8 @@ struct DRowDocRecuperado {
 // The recovery request; its keys are taken from the document it holds.
 struct DocRecJson {
     DRowDocRecuperado doc;
+
+    nlohmann::ordered_json toJson() const;
+    // The map as the service reads it: {Key: value, Key: value}, nothing quoted.
+    QString texto() const;
 };

@@ -26,4 +26,8 @@ public:
     // Top colour first.
     static QList<QColor> getColorBtn(EnumColorsBtn color);
     static BoxDecoration boxDecorationBase(const QList<QColor> &lstColors = {}, qreal radio = 15);
+
+    // Backgrounds of messages: red for a missing network, blue-grey for a missing right.
+    static inline const QColor kRojo = QColor::fromRgba(0xFFF44336);
+    static inline const QColor kAzulGris = QColor::fromRgba(0xFF607D8B);
 };

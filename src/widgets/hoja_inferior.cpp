@@ -49,7 +49,7 @@ HojaInferior::HojaInferior(QWidget *pagina, const QColor &fondo) : QWidget(pagin
     raise();
 }
 
-void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<void()> accion)
+void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<void()> accion, Cierre cierre)
 {
     auto *entrada = new BotonIcono(icono, 28, texto, m_hoja);
     entrada->setTextoTras(QLatin1String("   ") + texto);
@@ -59,15 +59,26 @@ void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<v
         paleta.setColor(QPalette::ButtonText, m_colorEntradas);
         entrada->setPalette(paleta);
     }
-    connect(entrada, &QAbstractButton::clicked, this, [this, accion = std::move(accion)] {
+    connect(entrada, &QAbstractButton::clicked, this, [this, cierre, accion = std::move(accion)] {
         // Closed first: what the entry opens takes the sheet's place.
-        close();
+        if (cierre == Cierre::antes)
+            close();
+        else
+            m_hoja->setEnabled(false);
         if (accion)
             accion();
     });
     m_entradas->addWidget(entrada, 0, Qt::AlignLeft);
     // Added after the sheet was shown: shown by hand.
     entrada->show();
+    colocar();
+}
+
+void HojaInferior::agregarContenido(QWidget *contenido)
+{
+    contenido->setParent(m_hoja);
+    m_entradas->addWidget(contenido);
+    contenido->show();
     colocar();
 }
 
@@ -78,7 +89,8 @@ void HojaInferior::colocar()
     setGeometry(parentWidget()->rect());
     // Entries shown a moment ago are not in the layout's cached size yet.
     m_entradas->invalidate();
-    const int alto = m_hoja->sizeHint().height();
+    const int natural = m_hoja->hasHeightForWidth() ? m_hoja->heightForWidth(width()) : m_hoja->sizeHint().height();
+    const int alto = qMin(natural, height() * 9 / 10);
     m_hoja->setGeometry(0, height() - alto, width(), alto);
 }
 

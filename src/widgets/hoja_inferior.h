@@ -18,8 +18,13 @@ public:
     // Covers the page at once; deletes itself when closed.
     HojaInferior(QWidget *pagina, const QColor &fondo);
 
-    // An entry: icon, text, and what it does after the sheet has closed.
-    void agregar(char16_t icono, const QString &texto, std::function<void()> accion);
+    // Who closes the sheet when an entry is tapped: the sheet, before the action runs,
+    // or the action itself when it ends (the sheet takes no more taps meanwhile).
+    enum class Cierre { antes, porLaAccion };
+    // An entry: icon, text, and what it does.
+    void agregar(char16_t icono, const QString &texto, std::function<void()> accion, Cierre cierre = Cierre::antes);
+    // Any other content, below what is there; never taller than most of the page.
+    void agregarContenido(QWidget *contenido);
     // Entries added from now on draw their icon and text in this colour.
     void setColorEntradas(const QColor &color) { m_colorEntradas = color; }
 

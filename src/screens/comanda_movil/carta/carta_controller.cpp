@@ -5,6 +5,7 @@
 #include "controlador_texto.h"
 #include "dialogos.h"
 #include "navegacion.h"
+#include "temas.h"
 #include "utils.h"
 
 #include <nlohmann/json.hpp>
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QColor kAzulGris = QColor::fromRgba(0xFF607D8B);
-const QColor kRojo = QColor::fromRgba(0xFFF44336);
 const QString kError = QStringLiteral("Error");
 const QString kSinCompuestos = QStringLiteral("NO_FICHA_COMPUESTOS");
 
@@ -23,6 +22,7 @@ const QString kSinCompuestos = QStringLiteral("NO_FICHA_COMPUESTOS");
 
 CartaController::CartaController(QObject *parent)
     : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_comensalesController(new ControladorTexto(this))
+    , m_nombreController(new ControladorTexto(this))
 {
 }
 
@@ -52,16 +52,8 @@ QCoro::Task<bool> CartaController::conRed()
     if (!self || m_cerrado)
         co_return false;
     if (!red)
-        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, kRojo, Qt::white);
+        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
     co_return red;
-}
-
-QCoro::Task<> CartaController::salir()
-{
-    QPointer<CartaController> self(this);
-    const bool puede = co_await onVolver();
-    if (self && !m_cerrado && puede)
-        cerrarPagina();
 }
 
 const DRowCarta &CartaController::rowGrupoActual() const
@@ -116,7 +108,7 @@ QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticul
     QPointer<CartaController> self(this);
     if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
         co_await Dialogos::okMessage(kError, QStringLiteral("El usario actual no puede modificar un documento impreso"),
-                                     kAzulGris, Qt::white);
+                                     Temas::kAzulGris, Qt::white);
         co_return;
     }
     // Before anything reaches the service: nothing is half added for a page this device lacks.

@@ -36,10 +36,21 @@ public:
     void asignarArtActual(qint64 idArticulo);
     void cambiarTab();
     QString getTitle() const;
+    // Commands on the document and its lines (carta_comandos.cpp).
+    QCoro::Task<> borrarArticulo(qint64 idLinea);
+    QCoro::Task<> cambiarNombre(DRowArtDocActual rowLinea);
+    QCoro::Task<> describirMesa();
+    QCoro::Task<> cambiarComensales();
+    // "BORRAR_MESA" when the document has no lines left: the page then closes with it.
+    QCoro::Task<QString> anularMesa();
+    // 1: partial invoicing; 2: partial division without invoicing.
+    QCoro::Task<> dividirDocumento(int modo);
+    QCoro::Task<> facturar();
     // Closes the page, only with network.
     QCoro::Task<> salir();
     // A command of the page that this device does not have yet.
     QCoro::Task<> noDisponible(QString que);
+    static constexpr auto kBorrarMesa = "BORRAR_MESA";
 
     bool cargando() const { return m_cargando; }
     bool procesando() const { return m_procesando; }
@@ -49,6 +60,7 @@ public:
     qint64 idArtPulsado() const { return m_idArtPulsado; }
     ControladorPaginas *tabController() const { return m_tabController; }
     ControladorTexto *comensalesController() const { return m_comensalesController; }
+    ControladorTexto *nombreController() const { return m_nombreController; }
 
     // The line an addition made or grew: the first line beyond those the article's id
     // already had, or else the first whose units grew. Lines are matched by id and
@@ -77,6 +89,12 @@ private:
     QCoro::Task<bool> abrirEditor(const char *ruta, QVariantList argumentos);
     void seleccionarGrupo(int index);
     void todoCambiado();
+    // Shows a missing right on blue-grey and waits until it is closed.
+    static QCoro::Task<> sinDerecho(QString texto);
+    // Opens a page of the document's own (split, checkout); an empty result when missing here.
+    QCoro::Task<std::optional<QVariant>> abrirPaginaDocumento(const char *ruta, QString que, QVariantList argumentos);
+    // Reads the lines again and redraws; false when the read failed.
+    QCoro::Task<bool> recargar();
 
     bool m_cargando = true;
     bool m_procesando = false;
@@ -86,4 +104,5 @@ private:
     qint64 m_idArtPulsado = 0;
     ControladorPaginas *m_tabController = nullptr;
     ControladorTexto *m_comensalesController = nullptr;
+    ControladorTexto *m_nombreController = nullptr;
 };

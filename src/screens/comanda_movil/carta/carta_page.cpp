@@ -7,6 +7,7 @@
 #include "celdas_carta.h"
 #include "decoracion.h"
 #include "desplazable.h"
+#include "hoja_comentarios.h"
 #include "hoja_inferior.h"
 #include "iconos.h"
 #include "indicador_ocupado.h"
@@ -101,7 +102,7 @@ void CartaPage::getAppBarRow()
     CartaController *c = m_controller;
     m_cobrar = new BotonIcono(Iconos::kDinero, 40, QStringLiteral("Cobrar"), barra());
     m_cobrar->setObjectName(QStringLiteral("cobrar"));
-    connect(m_cobrar, &QAbstractButton::clicked, c, [c] { c->noDisponible(QStringLiteral("El cobro")); });
+    connect(m_cobrar, &QAbstractButton::clicked, c, [c] { c->facturar(); });
     m_procesando = indicadorOcupado(QStringLiteral("procesando"), barra(), 40);
     auto *pestana = new BotonIcono(Iconos::kPestana, 40, QStringLiteral("Carta o ticket"), barra());
     pestana->setObjectName(QStringLiteral("pestana"));
@@ -297,8 +298,8 @@ QWidget *CartaPage::cajaDeLinea(const DRowArtDocActual &linea, LineaTicket::Luga
     auto *vista = new LineaTicket(linea, lugar, caja);
     fila->addWidget(vista);
     CartaController *c = m_controller;
-    connect(vista, &LineaTicket::borrarPulsado, c, [c] { c->noDisponible(QStringLiteral("El borrado de líneas")); });
-    connect(vista, &LineaTicket::nombrePulsado, c, [c] { c->noDisponible(QStringLiteral("El cambio de nombre")); });
+    connect(vista, &LineaTicket::borrarPulsado, c, [c, id = linea.morlantID] { c->borrarArticulo(id); });
+    connect(vista, &LineaTicket::nombrePulsado, c, [c, linea] { c->cambiarNombre(linea); });
     connect(vista, &LineaTicket::unidadesPulsadas, c, [c, linea] { c->cambiarCompOrMenu(linea); });
     connect(vista, &LineaTicket::importePulsado, c,
             [c, linea] { c->calculadoraArticulo(linea, std::nullopt, LineaTicket::esCompOrMenu(linea)); });
@@ -309,13 +310,26 @@ void CartaPage::onClickMenuBottom()
 {
     auto *hoja = new HojaInferior(this, QColor::fromRgba(0xFFFFE0B2));
     hoja->setColorEntradas(QColor::fromRgba(0xFF795548));
-    // Commands this device does not have yet close the menu and do nothing else.
-    hoja->agregar(Iconos::kDescripcion, QStringLiteral("Facturación parcial"), {});
-    hoja->agregar(Iconos::kVistaLista, QStringLiteral("División parcial (SIN facturar)"), {});
-    hoja->agregar(Iconos::kPersonas, QStringLiteral("Cambiar Comensales"), {});
+    CartaController *c = m_controller;
+    hoja->agregar(Iconos::kDescripcion, QStringLiteral("Facturación parcial"), [c] { c->dividirDocumento(1); });
+    hoja->agregar(Iconos::kVistaLista, QStringLiteral("División parcial (SIN facturar)"), [c] { c->dividirDocumento(2); });
+    hoja->agregar(Iconos::kPersonas, QStringLiteral("Cambiar Comensales"), [c] { c->cambiarComensales(); });
     hoja->agregar(Iconos::kImpresora, QStringLiteral("Imprimir comanda"), [] { GBL::oCn->imprimirComanda(); });
-    hoja->agregar(Iconos::kLapiz, QStringLiteral("Describir mesa"), {});
-    hoja->agregar(Iconos::kComentario, QStringLiteral("Comentarios cocina"), {});
-    hoja->agregar(Iconos::kCopiar, QStringLiteral("Anular documento"), {});
+    hoja->agregar(Iconos::kLapiz, QStringLiteral("Describir mesa"), [c] { c->describirMesa(); });
+    hoja->agregar(Iconos::kComentario, QStringLiteral("Comentarios cocina"), [this] { HojaComentarios::abrir(this); });
+    // Its dialogs show above the menu, which closes when it ends.
+    QPointer<HojaInferior> menu = hoja;
+    hoja->agregar(Iconos::kCopiar, QStringLiteral("Anular documento"), [this, menu] { anularDesdeMenu(menu); },
+                  HojaInferior::Cierre::porLaAccion);
     hoja->agregar(Iconos::kSalir, QStringLiteral("Salir"), {});
+}
+
+QCoro::Task<> CartaPage::anularDesdeMenu(QPointer<HojaInferior> menu)
+{
+    QPointer<CartaController> c = m_controller;
+    const QString resultado = co_await c->anularMesa();
+    if (menu)
+        menu->close();
+    if (c && resultado == QLatin1String(CartaController::kBorrarMesa))
+        c->cerrarPagina(resultado);
 }

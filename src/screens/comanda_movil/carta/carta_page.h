@@ -4,9 +4,11 @@
 #include "pagina.h"
 
 #include <QPointer>
+#include <QCoro/QCoroTask>
 
 class BotonIcono;
 class CartaController;
+class HojaInferior;
 class QProgressBar;
 class QScrollArea;
 class QVBoxLayout;
@@ -39,6 +41,7 @@ private:
     // A document line in its rounded box, its taps wired to the controller's commands.
     QWidget *cajaDeLinea(const DRowArtDocActual &linea, LineaTicket::Lugar lugar, QWidget *parent);
     void onClickMenuBottom();
+    QCoro::Task<> anularDesdeMenu(QPointer<HojaInferior> menu);
     void mostrarCobro();
 
     CartaController *m_controller = nullptr;

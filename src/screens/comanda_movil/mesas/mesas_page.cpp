@@ -11,6 +11,7 @@
 #include "mesas_controller.h"
 #include "numero_texto.h"
 #include "rejilla_mesas.h"
+#include "tarjeta_documento.h"
 #include "tarjeta_mesa.h"
 #include "text_extendido.h"
 #include "utils.h"
@@ -106,22 +107,8 @@ QWidget *MesasPage::docsTab(const QSize &tamano)
     // 95 % of the width whatever the window becomes: the rest is margin.
     const int margen = std::max(4, tamano.width() * 5 / 200);
     layout->setContentsMargins(margen, 8, margen, 8);
-    for (const DRowDoc &doc : std::as_const(GBL::lstDocs)) {
-        auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({Qt::white, Qt::white}, 4), columna);
-        auto *fila = new QHBoxLayout(tarjeta);
-        fila->setContentsMargins(6, 6, 10, 6);
-        auto *caja = new FondoDecorado(Temas::boxDecorationBase(TarjetaMesa::getColorCard(doc.color), 5), tarjeta);
-        caja->setFixedSize(40, 40);
-        auto *enCaja = new QVBoxLayout(caja);
-        enCaja->setContentsMargins(0, 0, 0, 0);
-        enCaja->addWidget(new TextEx(doc.mesa, QStringLiteral("20, B, C"), std::nullopt, 1, caja));
-        fila->addWidget(caja);
-        // The time without its seconds; a shorter text is shown as it came.
-        const QString fecha = doc.fecha.size() > 3 ? doc.fecha.chopped(3) : doc.fecha;
-        fila->addWidget(new TextEx(fecha, QStringLiteral("15, B"), std::nullopt, 1, tarjeta), 1);
-        fila->addWidget(new TextEx(textoNumero(doc.importe), QStringLiteral("20, B"), std::nullopt, 1, tarjeta));
-        layout->addWidget(tarjeta);
-    }
+    for (const DRowDoc &doc : std::as_const(GBL::lstDocs))
+        layout->addWidget(new TarjetaDocumento(doc.mesa, TarjetaMesa::getColorCard(doc.color), doc.fecha, doc.importe, columna));
     return desplazable(columna, tamano);
 }
 
