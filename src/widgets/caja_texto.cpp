@@ -154,8 +154,9 @@ QSize CajaTexto::sizeHint() const
     if (!m_hint.isValid()) {
         const QFontMetricsF metricas(m_fuente);
         const qreal ancho = qMax(metricas.horizontalAdvance(m_formato.texto), metricas.horizontalAdvance(m_segundo));
-        // At its natural width the text takes one line.
-        const int w = int(std::ceil(ancho)) + 2 * m_rellenoH + 2;
+        // At its natural width the text takes one line: the layout's own rounding of glyph
+        // advances can need a pixel more than the metrics say.
+        const int w = int(std::ceil(ancho + kSombra)) + 2 * m_rellenoH + 2;
         m_hint = QSize(w, acotar(altoLinea(m_fuente) * (m_segundo.isEmpty() ? 1 : 2)));
     }
     return m_hint;

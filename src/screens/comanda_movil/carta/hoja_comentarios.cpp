@@ -61,6 +61,9 @@ HojaComentarios::HojaComentarios(HojaInferior *hoja, int anchoPagina)
 
     m_texto = new QPlainTextEdit(this);
     m_texto->setObjectName(QStringLiteral("textoComentario"));
+    QFont letraTexto = m_texto->font();
+    letraTexto.setPixelSize(16);
+    m_texto->setFont(letraTexto);
     m_texto->setFixedWidth(anchoPagina * 8 / 10);
     m_texto->setFixedHeight(m_texto->fontMetrics().lineSpacing() * 2 + 16);
     m_texto->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #9E9E9E; border-radius: 4px; }"));
@@ -83,6 +86,11 @@ HojaComentarios::HojaComentarios(HojaInferior *hoja, int anchoPagina)
     m_imprimir = new QCheckBox(QStringLiteral("Imprimir comanda"), this);
     m_imprimir->setChecked(m_estado->imprimir);
     m_imprimir->setMinimumHeight(40);
+    QFont letra = m_imprimir->font();
+    letra.setPixelSize(16);
+    m_imprimir->setFont(letra);
+    // A box a finger can hit.
+    m_imprimir->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 26px; height: 26px; }"));
     connect(m_imprimir, &QCheckBox::toggled, this, [this](bool si) { m_estado->imprimir = si; });
     columna->addWidget(m_imprimir, 0, Qt::AlignLeft);
 
