@@ -1,5 +1,7 @@
-// The service's reader of POST bodies on any bytes: an answer or a reason, nothing else.
+// The service's readers of POST bodies on any bytes, the body and the recovery request
+// it may carry: an answer or a reason, nothing else.
 #include "cuerpo_post.h"
+#include "peticion_recuperacion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *datos, std::size_t largo)
 {
+    const std::string texto(reinterpret_cast<const char *>(datos), largo);
     std::string porQue;
-    servicio::leerCuerpoPost(std::string(reinterpret_cast<const char *>(datos), largo), &porQue);
+    if (const auto cuerpo = servicio::leerCuerpoPost(texto, &porQue))
+        servicio::leerPeticionRecuperacion(cuerpo->json, &porQue);
+    servicio::leerPeticionRecuperacion(texto, &porQue);
     return 0;
 }

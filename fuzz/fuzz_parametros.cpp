@@ -21,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *datos, std::size_t lar
     }
     const servicio::Parametros p(valores);
     for (const auto &[clave, valor] : valores) {
-        for (int forma = 0; forma < 4; ++forma) {
+        for (int forma = 0; forma < 5; ++forma) {
             try {
                 switch (forma) {
                 case 0: p.texto(clave); break;
                 case 1: p.entero(clave); break;
                 case 2: p.real(clave); break;
+                case 3: p.texto(clave, servicio::kLargoMaximoTexto); break;
                 default: p.enteroOpcional(clave, 0); break;
                 }
             } catch (const servicio::ErrorServicio &) {

@@ -132,6 +132,11 @@ void TestCocina::marcas_data()
     QTest::newRow("nada preparado") << true << 2.0 << 1.0 << 0.0 << 2 << false << false << 0.0 << 0.0;
     QTest::newRow("2 pasos sin columna de preparación") << false << 2.0 << 1.0 << 0.0 << 1 << false << false << 0.0 << 0.0;
     QTest::newRow("medias unidades") << true << 2.5 << 0.5 << 0.0 << 1 << false << true << -0.5 << 1.0;
+    // A comment on the card is a row without units: none of its cells marks anything.
+    QTest::newRow("nota: pendiente") << true << 0.0 << 0.0 << 0.0 << 0 << false << false << 0.0 << 0.0;
+    QTest::newRow("nota: en preparación, larga") << true << 0.0 << 0.0 << 0.0 << 1 << true << false << 0.0 << 0.0;
+    QTest::newRow("nota: preparadas") << true << 0.0 << 0.0 << 0.0 << 2 << false << false << 0.0 << 0.0;
+    QTest::newRow("nota en dos pasos") << false << 0.0 << 0.0 << 0.0 << 0 << false << false << 0.0 << 0.0;
 }
 
 void TestCocina::marcas()

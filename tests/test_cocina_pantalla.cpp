@@ -5,6 +5,7 @@
 #include "cocina_camarero_page.h"
 #include "cocina_controller.h"
 #include "cocina_page.h"
+#include "cocina_reglas.h"
 #include "controlador_paginas.h"
 #include "mesa_camarero_widget.h"
 #include "mesa_widget.h"
@@ -98,6 +99,7 @@ private slots:
     void porPlatosEnDosYTresPasosHastaLaRecogida();
     void pulsacionQueCruzaUnSondeo();
     void controlesCabenYSeVen();
+    void comentarioEnLaTarjeta();
 
 private:
     // As a waiter: a table of the dining room with these dishes, sent to the kitchen.
@@ -756,6 +758,50 @@ void TestCocinaPantalla::controlesCabenYSeVen()
     QTRY_VERIFY(!pagina->controller()->cargando());
     filtro = pagina->findChild<QWidget *>(QStringLiteral("controlesCocina"))->findChild<BotonIcono *>(QStringLiteral("Solo pendientes"));
     QVERIFY(filtro && filtro->contorno());
+}
+
+void TestCocinaPantalla::comentarioEnLaTarjeta()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón")});
+    // The waiter comes back to the table and writes to the kitchen.
+    QVERIFY(ok(GBL::oCn->openMesaAndDoc(GBL::lstMesas.at(0).idMesa, 0)));
+    QVERIFY(!QCoro::waitFor(
+        GBL::oCn->enviarComentarioCocina(QStringLiteral("Sin cebolla\nY sin sal, por favor"), false)));
+    QCoro::waitFor(GBL::oCn->closeDoc());
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    MesaWidget *t = tarjeta(pagina, m_mesas[0], 1);
+    QVERIFY(t);
+    QCOMPARE(t->comanda().lstPlatos.size(), 2);
+
+    // The comment reads on its own lines, under the dish, on a yellow slip with no units or courses.
+    const QStringList lineas = t->lineasDeArticulo(1);
+    QVERIFY(lineas.size() >= 2);
+    QCOMPARE(lineas.first().trimmed(), QStringLiteral("Sin cebolla"));
+    QVERIFY(lineas.join(QString()).contains(QStringLiteral("Y sin sal, por favor")));
+    const QImage imagen = t->grab().toImage();
+    const QRect articulo = t->rectCelda(1, 0);
+    QCOMPARE(imagen.pixelColor(articulo.right() - 2, articulo.top() + 2), CocinaReglas::kFondoNota);
+    const QRect platos = t->rectCelda(1, 1);
+    QCOMPARE(imagen.pixelColor(platos.x() + 5, platos.center().y() - 5), QColor(Qt::white));
+    // Inside a unit box, clear of its digits.
+    const auto enCaja = [&t](int fila) { return t->rectCelda(fila, 2).center() - QPoint(t->rectCelda(fila, 2).width() / 2 - 7, 0); };
+    QCOMPARE(imagen.pixelColor(enCaja(0)), CocinaReglas::kAzul);
+    QCOMPARE(imagen.pixelColor(enCaja(1)), QColor(Qt::white));
+
+    // Its cells take no tap and offer none to a screen reader; the dish beside it marks as before.
+    const QList<QPoint> celdas = t->celdasDeUnidades();
+    QVERIFY(std::none_of(celdas.cbegin(), celdas.cend(), [](const QPoint &celda) { return celda.y() == 1; }));
+    QCOMPARE(QAccessible::queryAccessibleInterface(t)->childCount(), 3);
+    for (int columna : {2, 3, 4})
+        pulsarCelda(t, 1, columna);
+    QTest::qWait(300);
+    QVERIFY(marcasEnviadas(s->servidor()).isEmpty());
+    pulsarCelda(t, 0, 2);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
+    QTRY_COMPARE(t->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    QCOMPARE(t->comanda().lstPlatos.size(), 2);
 }
 
 QTEST_MAIN(TestCocinaPantalla)

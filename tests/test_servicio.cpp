@@ -1,6 +1,8 @@
 #include "app_controler.h"
 #include "cocina_reglas.h"
+#include "impresion.h"
 #include "pedidos_ejemplo.h"
+#include "peticion_recuperacion.h"
 #include "cola_trabajo.h"
 #include "numero_texto.h"
 #include "servicio_prueba.h"
@@ -9,8 +11,11 @@
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
@@ -65,7 +70,9 @@ std::string huella(servicio::Almacen &almacen)
                         "SELECT (SELECT COUNT(*) FROM documentos) || '/' || (SELECT COUNT(*) FROM lineas) || '/' ||"
                         " (SELECT COALESCE(SUM(uds), 0) FROM lineas) || '/' || (SELECT COUNT(*) FROM sesiones) || '/' ||"
                         " (SELECT group_concat(descripcion, '|') FROM mesas) || '/' ||"
-                        " (SELECT COALESCE(SUM(uds_preparadas + uds_en_preparacion), 0) FROM uds_cocina)");
+                        " (SELECT COALESCE(SUM(uds_preparadas + uds_en_preparacion), 0) FROM uds_cocina) || '/' ||"
+                        " COALESCE((SELECT group_concat(id || ':' || abierto || ':' || estado, '|') FROM documentos), '') || '/' ||"
+                        " (SELECT COUNT(*) FROM comentarios)");
     q.executeStep();
     return q.getColumn(0).getString();
 }
@@ -146,6 +153,50 @@ std::uint64_t escrituras(servicio::Almacen &almacen)
     return almacen.escriturasTotales();
 }
 
+// A table of the last tables list; an empty record when it is not there.
+DRowMesa mesaConId(qint64 idMesa)
+{
+    const auto m = std::find_if(GBL::lstMesas.cbegin(), GBL::lstMesas.cend(),
+                                [idMesa](const DRowMesa &r) { return r.idMesa == idMesa; });
+    return m == GBL::lstMesas.cend() ? DRowMesa{} : *m;
+}
+
+// The recovery request as the recover-document page writes it.
+QString textoRecuperacion(const DRowDocRecuperado &d)
+{
+    return QStringLiteral("{ID_Recuperado: %1, ID_Cliente: %2, Ocupantes: %3, NumeroDocDiario: %4, ID_Mesa: %5, "
+                          "ID_UsuarioDoc: %6, ID_PuestoDoc: %7, ID_AlmacenDoc: %8, ID_TarifaDoc: %9, "
+                          "OpcionesCalculoDoc: %10, TotalImporteDoc: %11}")
+        .arg(d.morlantID)
+        .arg(d.idCliente)
+        .arg(d.ocupantes)
+        .arg(d.numeroDocDiario)
+        .arg(d.idMesa)
+        .arg(d.idUsuario)
+        .arg(d.idPuesto)
+        .arg(d.idAlmacen)
+        .arg(d.idTarifa)
+        .arg(d.opcionesCalculo)
+        .arg(textoNumero(d.totalImporte));
+}
+
+// The files of the print spool, in name order, hidden ones too.
+QStringList ficherosEnCola(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList lineasDeFichero(const QString &fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas;
+}
+
 // Opens the first table of the first area and returns its name.
 QString abrirPrimeraMesa(int indice = 0)
 {
@@ -174,6 +225,7 @@ private slots:
     void losDatosSobrevivenAlReinicio();
     void peticionesMalas_data();
     void peticionesMalas();
+    void textosLleganEnteros_data();
     void textosLleganEnteros();
     void fallosInyectados();
     void registroSinClaves();
@@ -196,6 +248,20 @@ private slots:
     void campanaTrasReinicio();
     void baseConMarcaPorPuesto();
     void unidadesAtascadasSeTerminanAlArrancar();
+    void baseSinLasColumnasNuevas();
+    void anularDejaLaMesaLibre();
+    void comentariosEnLaCocina();
+    void imprimirComandaDejaUnTicket_data();
+    void imprimirComandaDejaUnTicket();
+    void nadaQueImprimir();
+    void impresionQueFalla();
+    void partirTicket_data();
+    void partirTicket();
+    void recuperarDocumento();
+    void recuperacionRechazada_data();
+    void recuperacionRechazada();
+    void peticionRecuperacion_data();
+    void peticionRecuperacion();
 
 private:
     void cargarSala();
@@ -392,6 +458,13 @@ void TestServicio::dosCamarerosEnUnaMesa_data()
     QTest::newRow("tras anular se vuelve a abrir")
         << QStringList{"A abre", "A añade", "B abre", "A anula", "B abre", "B ve -", "B añade", "B ve B"} << 2 << 4
         << "";
+    // The order page reads its document after a cancel and the tables page may still leave it.
+    QTest::newRow("quien anula lee su documento vacío y sale")
+        << QStringList{"A abre", "A describe", "A añade", "B abre", "A anula", "A ve -", "A sale", "B ve → anulado",
+                       "B sale"}
+        << 0 << 0 << "";
+    QTest::newRow("tras anular y salir ya no hay documento")
+        << QStringList{"A abre", "A anula", "A sale", "A ve → sin documento"} << 0 << 0 << "";
     // Leaving a cancelled document must not touch the table's next visit.
     QTest::newRow("sale del anulado cuando ya hay otra visita")
         << QStringList{"A abre", "B abre", "A anula", "A abre", "A describe", "B sale", "A ve -"} << 2 << 2
@@ -407,11 +480,6 @@ void TestServicio::dosCamarerosEnUnaMesa()
     cargarSala();
     const qint64 idMesa = GBL::lstMesas.first().idMesa;
     const QString nombreMesa = GBL::lstMesas.first().mesa;
-    const auto estadoMesa = [idMesa] {
-        const auto m = std::find_if(GBL::lstMesas.cbegin(), GBL::lstMesas.cend(),
-                                    [idMesa](const DRowMesa &r) { return r.idMesa == idMesa; });
-        return m == GBL::lstMesas.cend() ? DRowMesa{} : *m;
-    };
     const QMap<QString, QString> pedido{{"A", "Croquetas de jamón"}, {"B", "Patatas bravas"}};
     const QMap<QString, QString> motivos{{"sin documento", "no tiene ningún documento abierto"},
                                          {"anulado", "otro dispositivo lo anuló"}};
@@ -451,7 +519,7 @@ void TestServicio::dosCamarerosEnUnaMesa()
             QCOMPARE(quienes.isEmpty() ? QStringLiteral("-") : quienes, partes.value(2));
         } else if (accion == "abre") {
             QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
-            const qint64 id = estadoMesa().idDocHotel;
+            const qint64 id = mesaConId(idMesa).idDocHotel;
             QVERIFY(id != 0);
             if (!documentos.contains(id))
                 documentos << id;
@@ -460,7 +528,7 @@ void TestServicio::dosCamarerosEnUnaMesa()
 
     // What the tables page shows of it.
     QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
-    const DRowMesa mesa = estadoMesa();
+    const DRowMesa mesa = mesaConId(idMesa);
     QCOMPARE(mesa.idDocHotel, documento == 0 ? qint64(0) : documentos.value(documento - 1, -1));
     QCOMPARE(mesa.estadoMesa, qint64(documento == 0 ? 0 : 1));
     QCOMPARE(mesa.color, documento == 0 ? QStringLiteral("green") : QStringLiteral("red"));
@@ -519,6 +587,13 @@ void TestServicio::peticionesMalas_data()
             << "El parámetro «nombre» no es texto UTF-8 válido";
     QTest::newRow("carácter nulo") << QByteArray("GET") << q + "&prcs=28&nombre=Mesa%00norte" << QByteArray() << 200
                                    << "El parámetro «nombre» contiene un carácter nulo";
+    const QByteArray largo = QByteArray("%C3%B1").repeated(201);
+    QTest::newRow("descripción de más de 200 caracteres")
+        << QByteArray("GET") << q + "&prcs=28&nombre=" + largo << QByteArray() << 200
+        << "El parámetro «nombre» no puede pasar de 200 caracteres";
+    QTest::newRow("nombre de línea de más de 200 caracteres")
+        << QByteArray("GET") << q + "&prcs=22&id_articulo=1&nombre=" + largo << QByteArray() << 200
+        << "El parámetro «nombre» no puede pasar de 200 caracteres";
     QTest::newRow("comensales sin fin") << QByteArray("GET") << q + "&prcs=21&comensales=9223372036854775807"
                                         << QByteArray() << 200 << "El número de comensales no puede pasar de 1000";
     QTest::newRow("cantidad que se desvanece")
@@ -547,6 +622,20 @@ void TestServicio::peticionesMalas_data()
         << QByteArray("{x: 89, idArticulo: 1, av: 0, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 13, accion: '', "
                       "modo: '', json: '', jsonDivDoc: '', jsonCheckOut: '{\"a\": 1}'}")
         << 200 << "El procedimiento 13 (facturar) aún no está disponible en este servicio";
+    const auto recuperar = [](const QByteArray &peticion) {
+        return "{x: 89, idArticulo: 0, av: 1, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 18, accion: '', modo: '', json: '"
+               + peticion + "', jsonDivDoc: '', jsonCheckOut: ''}";
+    };
+    QTest::newRow("recuperación en JSON")
+        << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
+        << recuperar("{\"ID_Recuperado\": 1}") << 200
+        << "La petición de recuperación no es válida: se esperaba «ID_Recuperado: » en la posición 1";
+    QTest::newRow("recuperar lo que no existe")
+        << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
+        << recuperar("{ID_Recuperado: 999999, ID_Cliente: 0, Ocupantes: 0, NumeroDocDiario: 0, ID_Mesa: 101, "
+                     "ID_UsuarioDoc: 0, ID_PuestoDoc: 0, ID_AlmacenDoc: 0, ID_TarifaDoc: 0, OpcionesCalculoDoc: 0, "
+                     "TotalImporteDoc: 0.0}")
+        << 200 << "El documento 999999 no existe";
     QTest::newRow("cuerpo enorme") << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
                                    << QByteArray(2 * 1024 * 1024, 'x') << 413 << "";
     QTest::newRow("url enorme") << QByteArray("GET") << q + "&prcs=28&nombre=" + QByteArray(20000, 'a') << QByteArray()
@@ -583,24 +672,50 @@ void TestServicio::peticionesMalas()
     QCOMPARE(huella(s->almacen()), antes);
 }
 
+void TestServicio::textosLleganEnteros_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("signos") << QStringLiteral("Mesa #5 & 'terraza' \"norte\", 100% {ñ}");
+    QTest::newRow("más y porcentajes") << QStringLiteral("2+2=4; 50%+10% a+b %2B %25 ?x=1&y=2");
+    QTest::newRow("saltos de línea") << QStringLiteral("Sin sal\nSin gluten\r\nGracias");
+    QTest::newRow("emoji") << QStringLiteral("🎂 Cumpleaños de Ana 👨‍👩‍👧 🇪🇸");
+    QTest::newRow("acentos") << QStringLiteral("Ñandú, pingüino, crème brûlée, Ærøskøbing, ça va");
+    // Four bytes each: 240 in all, past any limit counted in bytes.
+    QTest::newRow("60 emoji") << QStringLiteral("🍰").repeated(60);
+    QTest::newRow("200 caracteres, el máximo") << QStringLiteral("é").repeated(200);
+}
+
 void TestServicio::textosLleganEnteros()
 {
+    QFETCH(QString, texto);
     cargarSala();
-    abrirPrimeraMesa();
-    const QString raro = QStringLiteral("Mesa #5 & 'terraza' \"norte\", 100% {ñ}");
-    esperar(GBL::oCn->describirMesa(raro));
+    const QString mesa = abrirPrimeraMesa();
     QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
-    esperar(GBL::oCn->cambiarNombreArt(GBL::lstDocActual.first().morlantID, raro));
-    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(raro, false)));
+    const qint64 linea = GBL::lstDocActual.first().morlantID;
+    esperar(GBL::oCn->describirMesa(texto));
+    esperar(GBL::oCn->cambiarNombreArt(linea, texto));
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(texto, false)));
+    esperar(GBL::oCn->cambiarComensales(3));
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+
+    // Each comes back whole wherever it is shown.
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
-    QCOMPARE(GBL::lstDocActual.first().nombre, raro);
+    QCOMPARE(GBL::lstDocActual.first().nombre, texto);
     QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
-    QCOMPARE(GBL::lstMesas.first().descripcion, raro);
-    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
-    SQLite::Statement q(s->almacen().db(), "SELECT texto FROM comentarios");
-    QVERIFY(q.executeStep());
-    QCOMPARE(QString::fromStdString(q.getColumn(0).getString()), raro);
+    QCOMPARE(GBL::lstMesas.first().descripcion, texto);
+    QCOMPARE(GBL::lstMesas.first().comensales, qint64(3));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    const DRowComanda *pedido = pedidoDeMesa(mesa);
+    QVERIFY(pedido);
+    QCOMPARE(pedido->lstPlatos.first().nombre, texto);
+    QCOMPARE(pedido->lstPlatos.last().nombre, texto);
+    QVERIFY(CocinaReglas::esNota(pedido->lstPlatos.last()));
+
+    // The line so named is still the one deleted.
+    QVERIFY(ok(GBL::oCn->borrarArticulo(linea)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QVERIFY(GBL::lstDocActual.isEmpty());
 }
 
 void TestServicio::fallosInyectados()
@@ -852,13 +967,20 @@ void TestServicio::pedidosDeEjemploLleganALaCocina()
             pasosPorDocumento[c.idDoc].insert(c.columnaPreparacion);
         }
     }
-    QCOMPARE(pasosPorDocumento.size(), qsizetype(semilla.at("pedidosDeEjemplo").size()));
+    // The paid one is off the kitchen, and the one thing to recover.
+    const auto pedidos = semilla.at("pedidosDeEjemplo");
+    const auto cobrados = std::count_if(pedidos.begin(), pedidos.end(), [](const auto &p) { return p.value("cobrado", false); });
+    QCOMPARE(cobrados, 1);
+    QCOMPARE(pasosPorDocumento.size(), qsizetype(pedidos.size()) - cobrados);
     for (auto it = pasosPorDocumento.cbegin(); it != pasosPorDocumento.cend(); ++it)
         QVERIFY2(it.value().size() == 2, qPrintable(QStringLiteral("documento %1").arg(it.key())));
     QCOMPARE(pasosPorPlato.size(), qsizetype(2));
     // The tables are free again for the demo's waiter, their orders still open.
     cargarSala();
     QVERIFY(GBL::lstDocs.size() >= 4);
+    const QList<DRowDocRecuperado> recuperables = esperar(GBL::oCn->getDocsRecuperar());
+    QCOMPARE(recuperables.size(), 1);
+    QVERIFY(recuperables.first().totalImporte > 0);
 }
 
 void TestServicio::porPlatoSeTerminaDesdeCadaTarjeta_data()
@@ -1155,6 +1277,471 @@ void TestServicio::peticionGoteandoSeCortaAlPlazo()
     const auto r = normal.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=a&prcs=23");
     QVERIFY(r);
     QCOMPARE(r->status, 200);
+}
+
+void TestServicio::baseSinLasColumnasNuevas()
+{
+    // A file from before closing as paid, recovery, a device's own cancel and ringing comments.
+    {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        s->almacen().db().exec("DROP INDEX documentos_cerrado; DROP INDEX comentarios_documento;"
+                               " ALTER TABLE documentos DROP COLUMN cerrado;"
+                               " ALTER TABLE documentos DROP COLUMN numero_diario;"
+                               " ALTER TABLE documentos DROP COLUMN puesto;"
+                               " ALTER TABLE sesiones DROP COLUMN anulado;"
+                               " ALTER TABLE comentarios DROP COLUMN secuencia");
+    }
+    s->reiniciar();
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(QStringLiteral("Sin sal"), false)));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.last().nombre, QStringLiteral("Sin sal"));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    esperar(GBL::oCn->closeDoc());
+    s->cerrarCobrado(GBL::lstMesas.first().idDocHotel);
+    const QList<DRowDocRecuperado> docs = esperar(GBL::oCn->getDocsRecuperar());
+    QCOMPARE(docs.size(), 1);
+    QVERIFY(ok(GBL::oCn->recuperarDoc(textoRecuperacion(docs.first()))));
+    abrirPrimeraMesa(1);
+    QVERIFY(ok(GBL::oCn->anularDocumento()));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicio::anularDejaLaMesaLibre()
+{
+    cargarSala();
+    const DRowMesa mesa = GBL::lstMesas.first();
+    abrirPrimeraMesa();
+    esperar(GBL::oCn->describirMesa(QStringLiteral("Cumpleaños")));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->anularDocumento()));
+    // The order page reads the document again and finds it empty; a tables page that
+    // releases it all the same gets no error either.
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    QVERIFY(GBL::lstDocActual.isEmpty());
+    esperar(GBL::oCn->closeDoc());
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+
+    // The table is free, without the visit's description, and the kitchen has nothing of it.
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    const DRowMesa libre = mesaConId(mesa.idMesa);
+    QCOMPARE(libre.idDocHotel, qint64(0));
+    QCOMPARE(libre.estadoMesa, qint64(0));
+    QCOMPARE(libre.color, QStringLiteral("green"));
+    QCOMPARE(libre.descripcion, QString());
+    QVERIFY(GBL::lstDocs.isEmpty());
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QVERIFY(!pedidoDeMesa(mesa.mesa));
+
+    // Once it has left, the device holds nothing to read.
+    QVERIFY(!ok(GBL::oCn->getDocHotelActual()));
+    QVERIFY(s->dialogos.vistos.last().texto.startsWith(QStringLiteral("Este dispositivo no tiene ningún documento abierto")));
+}
+
+void TestServicio::comentariosEnLaCocina()
+{
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    // Printers 1 (three steps) and 2 (two steps): two cards of one document.
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Jamón ibérico de bellota"))->idArticulo, 1)));
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+    const QStringList comentarios{QStringLiteral("Sin sal"), QStringLiteral("Alergia al marisco\nNiños en la mesa")};
+    for (const QString &c : comentarios)
+        QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(c, false)));
+    // News for the kitchen: it rings once, like a new line.
+    QVERIFY(suena(QStringLiteral("pantalla-a")));
+    QVERIFY(!suena(QStringLiteral("pantalla-a")));
+
+    // Every card of the document ends with them, the newest last; none by course.
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    int tarjetas = 0;
+    for (const DRowComanda &c : GBL::lstZelmora) {
+        if (c.impresora == CocinaReglas::kPorPlatos) {
+            QVERIFY(std::none_of(c.lstPlatos.cbegin(), c.lstPlatos.cend(), CocinaReglas::esNota));
+            continue;
+        }
+        if (c.mesa != mesa)
+            continue;
+        ++tarjetas;
+        QCOMPARE(c.lstPlatos.size(), 3);
+        QVERIFY(!CocinaReglas::esNota(c.lstPlatos.first()));
+        for (int i = 0; i < comentarios.size(); ++i) {
+            const DRowComandaList &nota = c.lstPlatos.at(1 + i);
+            QCOMPARE(nota.nombre, comentarios.at(i));
+            QVERIFY(CocinaReglas::esNota(nota));
+            QCOMPARE(nota.idUdsDestino, QString());
+            // No cell of it marks anything.
+            for (int columna : {CocinaReglas::pendiente, CocinaReglas::enPreparacion, CocinaReglas::preparadas})
+                QVERIFY(!CocinaReglas::marca(c, nota, columna, false));
+        }
+    }
+    QCOMPARE(tarjetas, 2);
+
+    // The dish beside them marks as before, and the pick-up view has no comment to collect.
+    const DRowComanda pedido = *pedidoDeMesa(mesa);
+    QVERIFY(tocar(pedido, pedido.lstPlatos.first(), CocinaReglas::pendiente));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false, 3)));
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.first().udsEnPreparacion, 1.0);
+    for (const DRowComandaList &l : pedidoDeMesa(mesa)->lstPlatos)
+        QVERIFY(!CocinaReglas::esNota(l) || (l.udsPreparadas == 0 && l.segundosModificacionCamarero == 0));
+
+    // A comment on a document with nothing for the kitchen yet comes with its first dish.
+    const QString otra = abrirPrimeraMesa(1);
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(QStringLiteral("Esperan a un cuarto comensal"), false)));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QVERIFY(!pedidoDeMesa(otra));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Patatas bravas"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QVERIFY(pedidoDeMesa(otra));
+    QCOMPARE(pedidoDeMesa(otra)->lstPlatos.last().nombre, QStringLiteral("Esperan a un cuarto comensal"));
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicio::imprimirComandaDejaUnTicket_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("camarero");
+    QTest::newRow("con el camarero identificado") << QStringLiteral("1234") << QStringLiteral("Marta");
+    QTest::newRow("sin identificar, el puesto") << QString() << QStringLiteral("Puesto 89");
+}
+
+void TestServicio::imprimirComandaDejaUnTicket()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, camarero);
+    cargarSala();
+    if (!codigo.isEmpty())
+        QVERIFY(ok(GBL::oCn->cambiarDeUsuario(codigo)));
+    const QString mesa = abrirPrimeraMesa();
+    esperar(GBL::oCn->describirMesa(QStringLiteral("Cumpleaños")));
+    for (const char *nombre : {"Croquetas de jamón", "Croquetas de jamón", "Jamón ibérico de bellota", "Caña"})
+        QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QString::fromUtf8(nombre))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    const QString largo = QStringLiteral("Croquetas de jamón ibérico con salsa de tomate casera y pan");
+    esperar(GBL::oCn->cambiarNombreArt(GBL::lstDocActual.first().morlantID, largo));
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(QStringLiteral("Sin sal"), true)));
+    QVERIFY(!esperar(GBL::oCn->enviarComentarioCocina(QStringLiteral("Solo en pantalla"), false)));
+    QVERIFY(ok(GBL::oCn->imprimirComanda()));
+
+    // Two new files, the comment's first; nothing half-written is left behind.
+    const QStringList ficheros = ficherosEnCola(s->colaImpresion());
+    QCOMPARE(ficheros.size(), 2);
+    static const QRegularExpression nombre(QStringLiteral("^\\d{8}T\\d{6}\\.\\d{3}Z-\\d{6}-(comentario|comanda)\\.txt$"));
+    for (const QString &f : ficheros)
+        QVERIFY2(nombre.match(f).hasMatch(), qPrintable(f));
+    QVERIFY(ficheros.at(0).endsWith(QLatin1String("-comentario.txt")));
+    QVERIFY(ficheros.at(1).endsWith(QLatin1String("-comanda.txt")));
+
+    const QString fecha = QStringLiteral("Fecha: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QStringList comanda = lineasDeFichero(QDir(s->colaImpresion()).filePath(ficheros.at(1)));
+    for (const QString &l : comanda)
+        QVERIFY2(l.size() <= 42, qPrintable(l));
+    QCOMPARE(comanda.at(1), QStringLiteral("COMANDA"));
+    QVERIFY(comanda.contains(QStringLiteral("Mesa: %1 (Comedor)").arg(mesa)));
+    QVERIFY(comanda.contains(QStringLiteral("Descripción: Cumpleaños")));
+    QVERIFY(comanda.contains(QStringLiteral("Comensales: 2")));
+    QVERIFY(comanda.contains(QStringLiteral("Camarero: ") + camarero));
+    QVERIFY(std::any_of(comanda.cbegin(), comanda.cend(), [&fecha](const QString &l) { return l.startsWith(fecha); }));
+    // By printer, each dish with its units and courses; the name wraps under itself.
+    const QString todo = comanda.join(QLatin1Char('\n'));
+    QVERIFY2(todo.contains(QStringLiteral("Cocina caliente\n%1\n2 x Croquetas de jamón ibérico con salsa\n"
+                                          "    de tomate casera y pan\n    Plato 1: 2\n")
+                               .arg(QString(42, QLatin1Char('-')))),
+             qPrintable(todo));
+    QVERIFY2(todo.contains(QStringLiteral("Cocina fría\n%1\n1 x Jamón ibérico de bellota\n    Plato 1: 1\n")
+                               .arg(QString(42, QLatin1Char('-')))),
+             qPrintable(todo));
+    QVERIFY(!todo.contains(QStringLiteral("Caña")));
+    QVERIFY(todo.contains(QStringLiteral("Comentarios:\n- Sin sal\n")));
+    QVERIFY(!todo.contains(QStringLiteral("Solo en pantalla")));
+
+    const QStringList comentario = lineasDeFichero(QDir(s->colaImpresion()).filePath(ficheros.at(0)));
+    QCOMPARE(comentario.at(1), QStringLiteral("COMENTARIO PARA COCINA"));
+    QVERIFY(comentario.contains(QStringLiteral("Mesa: %1 (Comedor)").arg(mesa)));
+    QVERIFY(comentario.contains(QStringLiteral("Camarero: ") + camarero));
+    QVERIFY(comentario.contains(QStringLiteral("Sin sal")));
+
+    // Printing again makes a new file and leaves the others as they were, in order.
+    QVERIFY(ok(GBL::oCn->imprimirComanda()));
+    const QStringList despues = ficherosEnCola(s->colaImpresion());
+    QCOMPARE(despues.size(), 3);
+    QCOMPARE(despues.mid(0, 2), ficheros);
+    QCOMPARE(lineasDeFichero(QDir(s->colaImpresion()).filePath(ficheros.at(1))), comanda);
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicio::nadaQueImprimir()
+{
+    cargarSala();
+    abrirPrimeraMesa();
+    // A drink goes to no kitchen printer.
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Caña"))->idArticulo, 0)));
+    QVERIFY(!ok(GBL::oCn->imprimirComanda()));
+    QCOMPARE(s->dialogos.vistos.last().texto, QStringLiteral("No hay nada que imprimir para cocina"));
+    QCOMPARE(s->dialogos.vistos.last().fondo, QColor::fromRgba(0xFF81C784));
+    QVERIFY(ficherosEnCola(s->colaImpresion()).isEmpty());
+}
+
+void TestServicio::impresionQueFalla()
+{
+    cargarSala();
+    const QString mesa = abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    // A file where the spool folder should be: no ticket can be written.
+    QFile estorbo(s->colaImpresion());
+    QVERIFY(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+
+    QVERIFY(!ok(GBL::oCn->imprimirComanda()));
+    QVERIFY2(s->dialogos.vistos.last().texto.startsWith(QStringLiteral("No se pudo imprimir la comanda: ")),
+             qPrintable(s->dialogos.vistos.last().texto));
+    // The client shows a failed print in blue.
+    QCOMPARE(s->dialogos.vistos.last().fondo, QColor::fromRgba(0xFF64B5F6));
+    {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        SQLite::Statement q(s->almacen().db(), "SELECT COUNT(*) FROM lineas WHERE enviada = 1");
+        q.executeStep();
+        QCOMPARE(q.getColumn(0).getInt(), 0);
+    }
+
+    // A comment that could not be printed is not kept, so sending it again shows it once.
+    QVERIFY(esperar(GBL::oCn->enviarComentarioCocina(QStringLiteral("Sin sal"), true)));
+    QVERIFY2(s->dialogos.vistos.last().texto.startsWith(QStringLiteral("No se pudo imprimir el comentario: ")),
+             qPrintable(s->dialogos.vistos.last().texto));
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QCOMPARE(pedidoDeMesa(mesa)->lstPlatos.size(), 1);
+}
+
+void TestServicio::partirTicket_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<QStringList>("lineas");
+    QTest::newRow("cabe") << QStringLiteral("Sin sal") << 42 << QStringList{"Sin sal"};
+    QTest::newRow("entre palabras") << QStringLiteral("uno dos tres") << 7 << QStringList{"uno dos", "tres"};
+    QTest::newRow("palabra más larga que la línea") << QStringLiteral("abcdefghij") << 4
+                                                     << QStringList{"abcd", "efgh", "ij"};
+    QTest::newRow("tras una palabra larga sigue la línea") << QStringLiteral("ab abcdefg x") << 4
+                                                            << QStringList{"ab", "abcd", "efg", "x"};
+    QTest::newRow("saltos, tabuladores y retornos") << QStringLiteral("a\tb\nc\r\nd") << 42 << QStringList{"a b", "c", "d"};
+    QTest::newRow("línea en blanco") << QStringLiteral("a\n\nb") << 42 << QStringList{"a", "", "b"};
+    QTest::newRow("vacío") << QString() << 42 << QStringList{""};
+    QTest::newRow("acentos cuentan uno") << QStringLiteral("ñññ ñññ") << 7 << QStringList{"ñññ ñññ"};
+    QTest::newRow("emoji enteros") << QStringLiteral("🍰🍰🍰") << 2 << QStringList{"🍰🍰", "🍰"};
+}
+
+void TestServicio::partirTicket()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, ancho);
+    QFETCH(QStringList, lineas);
+    QStringList partes;
+    for (const std::string &l : servicio::partirEnLineas(texto.toStdString(), std::size_t(ancho)))
+        partes << QString::fromStdString(l);
+    QCOMPARE(partes, lineas);
+}
+
+void TestServicio::recuperarDocumento()
+{
+    cargarSala();
+    QVERIFY(ok(GBL::oCn->cambiarDeUsuario(QStringLiteral("1234"))));
+    const DRowMesa mesa = GBL::lstMesas.first();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Caña"))->idArticulo, 0)));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    double total = 0;
+    for (const auto &l : GBL::lstDocActual)
+        total += l.importe;
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    const qint64 documento = mesaConId(mesa.idMesa).idDocHotel;
+    esperar(GBL::oCn->closeDoc());
+    s->cerrarCobrado(documento);
+
+    // Paid: the table is free and the document is offered, with every field.
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    QCOMPARE(mesaConId(mesa.idMesa).idDocHotel, qint64(0));
+    const QList<DRowDocRecuperado> docs = esperar(GBL::oCn->getDocsRecuperar());
+    QCOMPARE(docs.size(), 1);
+    const DRowDocRecuperado d = docs.first();
+    QCOMPARE(d.morlantID, documento);
+    QCOMPARE(d.idMesa, mesa.idMesa);
+    QCOMPARE(d.mesa, mesa.mesa);
+    QCOMPARE(d.ocupantes, qint64(2));
+    QCOMPARE(d.numeroDocDiario, qint64(1));
+    QCOMPARE(d.idUsuario, qint64(1));
+    QCOMPARE(d.idPuesto, qint64(89));
+    QCOMPARE(d.totalImporte, total);
+    QVERIFY(d.fechaYHora.startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy "))));
+    httplib::Client cliente("127.0.0.1", s->puerto());
+    const auto r = cliente.Get("/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=otro&prcs=17");
+    QVERIFY(r);
+    const auto respuesta = nlohmann::ordered_json::parse(r->body).at(0);
+    std::vector<std::string> claves;
+    for (auto it = respuesta.begin(); it != respuesta.end(); ++it)
+        claves.push_back(it.key());
+    QCOMPARE(claves, (std::vector<std::string>{"morlantID", "ID_Cliente", "Ocupantes", "NumeroDocDiario", "ID_Mesa",
+                                               "Mesa", "FechaYHora", "Hora", "ID_Usuario", "ID_Puesto", "ID_Almacen",
+                                               "ID_Tarifa", "OpcionesCalculo", "TotalImporte"}));
+
+    // Back on its table, open and marked recovered; no longer offered.
+    QVERIFY(ok(GBL::oCn->recuperarDoc(textoRecuperacion(d))));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    const DRowMesa recuperada = mesaConId(mesa.idMesa);
+    QCOMPARE(recuperada.idDocHotel, documento);
+    QVERIFY(recuperada.estadoMesa & 8);
+    QCOMPARE(recuperada.comensales, qint64(2));
+    QVERIFY(esperar(GBL::oCn->getDocsRecuperar()).isEmpty());
+
+    // The kitchen sees it recovered, what was served done; the waiters have nothing to collect.
+    QVERIFY(ok(GBL::oCn->getComanda(false, false)));
+    QVERIFY(pedidoDeMesa(mesa.mesa));
+    QVERIFY(pedidoDeMesa(mesa.mesa)->estadoMesa & 8);
+    QCOMPARE(pedidoDeMesa(mesa.mesa)->lstPlatos.first().udsPreparadas, 1.0);
+    QVERIFY(ok(GBL::oCn->getComanda(false, false, 3)));
+    QCOMPARE(pedidoDeMesa(mesa.mesa)->lstPlatos.first().segundosModificacionCamarero, qint64(0));
+
+    // Opened again it has its lines, and only a new unit is left to cook.
+    QVERIFY(ok(GBL::oCn->openMesaAndDoc(mesa.idMesa, 0)));
+    QCOMPARE(GBL::lstDocActual.size(), 2);
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getComanda(true, false)));
+    const DRowComandaList croquetas = pedidoDeMesa(mesa.mesa)->lstPlatos.first();
+    QCOMPARE(croquetas.udsTotal - croquetas.udsPreparadas - croquetas.udsEnPreparacion, 1.0);
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicio::recuperacionRechazada_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("dos veces") << QStringLiteral("dos veces") << QStringLiteral("ya está abierto en la mesa");
+    QTest::newRow("la mesa tiene otro documento") << QStringLiteral("mesa ocupada")
+                                                  << QStringLiteral("tiene otro documento abierto");
+    QTest::newRow("anulado") << QStringLiteral("anulado") << QStringLiteral("no se cerró cobrado");
+    QTest::newRow("recuperado y anulado después") << QStringLiteral("recuperado y anulado")
+                                                  << QStringLiteral("no se cerró cobrado");
+    QTest::newRow("recuperado y vaciado después") << QStringLiteral("recuperado y vaciado")
+                                                  << QStringLiteral("no se cerró cobrado");
+    QTest::newRow("cerrado otro día") << QStringLiteral("de otro día") << QStringLiteral("se cerró otro día");
+    QTest::newRow("no existe") << QStringLiteral("no existe") << QStringLiteral("no existe");
+    QTest::newRow("de otra mesa") << QStringLiteral("otra mesa") << QStringLiteral("es de la mesa");
+    QTest::newRow("mal escrita") << QStringLiteral("mal escrita")
+                                 << QStringLiteral("La petición de recuperación no es válida: ");
+}
+
+void TestServicio::recuperacionRechazada()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, error);
+    cargarSala();
+    const DRowMesa mesa = GBL::lstMesas.first();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+    DRowDocRecuperado d;
+    d.morlantID = mesaConId(mesa.idMesa).idDocHotel;
+    d.idMesa = mesa.idMesa;
+    if (caso == "anulado") {
+        QVERIFY(ok(GBL::oCn->anularDocumento()));
+    } else {
+        esperar(GBL::oCn->closeDoc());
+        s->cerrarCobrado(d.morlantID);
+    }
+    if (caso == "de otro día") {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        SQLite::Statement q(s->almacen().db(), "UPDATE documentos SET cerrado = cerrado - 2 * 86400 WHERE id = ?");
+        q.bind(1, std::int64_t(d.morlantID));
+        q.exec();
+    } else if (caso == "dos veces") {
+        QVERIFY(ok(GBL::oCn->recuperarDoc(textoRecuperacion(d))));
+    } else if (caso.startsWith(QLatin1String("recuperado y"))) {
+        QVERIFY(ok(GBL::oCn->recuperarDoc(textoRecuperacion(d))));
+        QVERIFY(ok(GBL::oCn->openMesaAndDoc(mesa.idMesa, 0)));
+        if (caso.endsWith(QLatin1String("anulado"))) {
+            QVERIFY(ok(GBL::oCn->anularDocumento()));
+        } else {
+            QVERIFY(ok(GBL::oCn->borrarArticulo(GBL::lstDocActual.first().morlantID)));
+            esperar(GBL::oCn->closeDoc());
+        }
+        QVERIFY(esperar(GBL::oCn->getDocsRecuperar()).isEmpty());
+    } else if (caso == "mesa ocupada") {
+        abrirPrimeraMesa();
+        QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Patatas bravas"))->idArticulo, 1)));
+    } else if (caso == "no existe") {
+        d.morlantID = 999999;
+    } else if (caso == "otra mesa") {
+        d.idMesa = GBL::lstMesas.at(1).idMesa;
+    }
+    const QString texto = caso == "mal escrita" ? textoRecuperacion(d).replace(QStringLiteral(", Ocupantes"),
+                                                                               QStringLiteral(",Ocupantes"))
+                                                : textoRecuperacion(d);
+    const std::string antes = huella(s->almacen());
+    const qsizetype vistos = s->dialogos.vistos.size();
+    QVERIFY(!ok(GBL::oCn->recuperarDoc(texto)));
+    QCOMPARE(s->dialogos.vistos.size(), vistos + 1);
+    QVERIFY2(s->dialogos.vistos.last().texto.contains(error), qPrintable(s->dialogos.vistos.last().texto));
+    QCOMPARE(huella(s->almacen()), antes);
+}
+
+void TestServicio::peticionRecuperacion_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QString>("error");
+    const QByteArray buena = "{ID_Recuperado: 57, ID_Cliente: 0, Ocupantes: 3, NumeroDocDiario: 2, ID_Mesa: 4, "
+                             "ID_UsuarioDoc: 1, ID_PuestoDoc: 89, ID_AlmacenDoc: 0, ID_TarifaDoc: 0, "
+                             "OpcionesCalculoDoc: 0, TotalImporteDoc: 23.5}";
+    const auto con = [&buena](const char *de, const char *a) { return QByteArray(buena).replace(de, a); };
+    QTest::newRow("como la escribe el cliente") << buena << QString();
+    QTest::newRow("total negativo") << con("23.5", "-4.25") << QString();
+    QTest::newRow("vacía") << QByteArray() << QStringLiteral("se esperaba «{» al principio");
+    QTest::newRow("en JSON") << con("ID_Recuperado: 57", "\"ID_Recuperado\": 57")
+                             << QStringLiteral("se esperaba «ID_Recuperado: » en la posición 1");
+    QTest::newRow("claves en otro orden") << con("ID_Cliente: 0, Ocupantes: 3", "Ocupantes: 3, ID_Cliente: 0")
+                                          << QStringLiteral("se esperaba «ID_Cliente: »");
+    QTest::newRow("falta una clave") << con("NumeroDocDiario: 2, ", "") << QStringLiteral("se esperaba «NumeroDocDiario: »");
+    QTest::newRow("clave de más") << con("}", ", Otra: 1}") << QStringLiteral("se esperaba «}» al final");
+    QTest::newRow("sin separador") << con("57, ", "57,") << QStringLiteral("se esperaba «, »");
+    QTest::newRow("espacio de más") << con(": 57", ":  57") << QStringLiteral("«ID_Recuperado» debe ser un número entero");
+    QTest::newRow("entero con decimales") << con("Ocupantes: 3", "Ocupantes: 3.0")
+                                          << QStringLiteral("«Ocupantes» debe ser un número entero");
+    QTest::newRow("ceros a la izquierda") << con("ID_Mesa: 4", "ID_Mesa: 04")
+                                          << QStringLiteral("«ID_Mesa» debe ser un número entero");
+    QTest::newRow("signo más") << con("ID_Mesa: 4", "ID_Mesa: +4") << QStringLiteral("«ID_Mesa» debe ser un número entero");
+    QTest::newRow("entero que no cabe") << con("57", "99999999999999999999")
+                                        << QStringLiteral("«ID_Recuperado» debe ser un número entero");
+    QTest::newRow("total sin decimales") << con("23.5", "23")
+                                         << QStringLiteral("«TotalImporteDoc» debe ser un número con punto decimal");
+    QTest::newRow("total con exponente") << con("23.5", "2.5e3")
+                                         << QStringLiteral("«TotalImporteDoc» debe ser un número con punto decimal");
+    QTest::newRow("total desmesurado") << con("23.5", QByteArray("1" + QByteArray(400, '0') + ".0").constData())
+                                       << QStringLiteral("«TotalImporteDoc» debe ser un número con punto decimal");
+    QTest::newRow("sin llave final") << con("}", "") << QStringLiteral("se esperaba «}» al final");
+    QTest::newRow("texto tras la llave") << buena + " " << QStringLiteral("sobra texto tras «}»");
+}
+
+void TestServicio::peticionRecuperacion()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(QString, error);
+    std::string porQue;
+    const auto p = servicio::leerPeticionRecuperacion(texto.toStdString(), &porQue);
+    QCOMPARE(p.has_value(), error.isEmpty());
+    if (!error.isEmpty()) {
+        QVERIFY2(QString::fromStdString(porQue).startsWith(error), porQue.c_str());
+        return;
+    }
+    QCOMPARE(p->idRecuperado, std::int64_t(57));
+    QCOMPARE(p->ocupantes, std::int64_t(3));
+    QCOMPARE(p->numeroDocDiario, std::int64_t(2));
+    QCOMPARE(p->idMesa, std::int64_t(4));
+    QCOMPARE(p->idUsuarioDoc, std::int64_t(1));
+    QCOMPARE(p->idPuestoDoc, std::int64_t(89));
+    QCOMPARE(p->totalImporteDoc, texto.contains("-4.25") ? -4.25 : 23.5);
 }
 
 QTEST_GUILESS_MAIN(TestServicio)

@@ -62,6 +62,38 @@ CREATE TABLE IF NOT EXISTS comentarios(id INTEGER PRIMARY KEY AUTOINCREMENT, doc
     texto TEXT NOT NULL, imprimir INTEGER NOT NULL, creado INTEGER NOT NULL);
 )SQL";
 
+// Columns that came after the first files were made: added to every file that lacks them.
+struct ColumnaNueva
+{
+    const char *tabla;
+    const char *columna;
+    const char *definicion;
+};
+constexpr ColumnaNueva kColumnasNuevas[] = {
+    // When the document was closed as paid (NULL otherwise: open, cancelled or left empty),
+    // its number among the documents closed that day, and the station that opened it.
+    {"documentos", "cerrado", "INTEGER"},
+    {"documentos", "numero_diario", "INTEGER"},
+    {"documentos", "puesto", "TEXT"},
+    // The document this device cancelled itself, until it opens another or leaves.
+    {"sesiones", "anulado", "INTEGER"},
+    // The change counter, so that a new comment rings like a new line.
+    {"comentarios", "secuencia", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+constexpr const char *kIndicesDeColumnasNuevas = R"SQL(
+CREATE INDEX IF NOT EXISTS documentos_cerrado ON documentos(cerrado);
+CREATE INDEX IF NOT EXISTS comentarios_documento ON comentarios(documento);
+)SQL";
+
+bool tieneColumna(SQLite::Database &db, const char *tabla, const char *columna)
+{
+    SQLite::Statement q(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?");
+    q.bind(1, tabla);
+    q.bind(2, columna);
+    return q.executeStep();
+}
+
 int bandera(const json &j, const char *clave, bool porDefecto)
 {
     return j.value(clave, porDefecto) ? 1 : 0;
@@ -90,6 +122,7 @@ Almacen::Almacen(const std::string &fichero, const json &semilla)
     // The change counter lives in memory; on start it continues from what was stored, or a
     // screen's mark would be ahead of the next changes and they would not ring.
     std::string maximos = "COALESCE((SELECT MAX(secuencia) FROM uds_cocina), 0),"
+                          " COALESCE((SELECT MAX(secuencia) FROM comentarios), 0),"
                           " COALESCE((SELECT MAX(secuencia) FROM sondeos_dispositivo), 0)";
     if (m_db.tableExists("sondeos"))
         maximos += ", COALESCE((SELECT MAX(secuencia) FROM sondeos), 0)";
@@ -234,6 +267,11 @@ void Almacen::esperarLote(std::uint64_t lote)
 void Almacen::crearEsquema()
 {
     m_db.exec(kEsquema);
+    for (const ColumnaNueva &c : kColumnasNuevas) {
+        if (!tieneColumna(m_db, c.tabla, c.columna))
+            m_db.exec(std::string("ALTER TABLE ") + c.tabla + " ADD COLUMN " + c.columna + " " + c.definicion);
+    }
+    m_db.exec(kIndicesDeColumnasNuevas);
     // Units put in preparation on a two-step printer (by-course cards once could) have no
     // card to be finished from: they count as prepared, from now.
     m_db.exec("UPDATE uds_cocina SET uds_preparadas = uds_preparadas + uds_en_preparacion, uds_en_preparacion = 0,"

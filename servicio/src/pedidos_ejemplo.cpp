@@ -6,6 +6,20 @@
 
 namespace servicio {
 
+namespace {
+
+// The open document of a table, from the tables of its area as a waiter reads them.
+std::int64_t documentoDeMesa(const Json &mesas, std::int64_t mesa)
+{
+    for (const auto &m : mesas) {
+        if (m.at("ID_Mesa").get<std::int64_t>() == mesa)
+            return m.at("ID_DocHotel").get<std::int64_t>();
+    }
+    return 0;
+}
+
+} // namespace
+
 int ponerPedidosDeEjemplo(Almacen &almacen, const nlohmann::json &semilla)
 {
     Procedimientos procedimientos(almacen);
@@ -17,9 +31,11 @@ int ponerPedidosDeEjemplo(Almacen &almacen, const nlohmann::json &semilla)
         const auto llamar = [&](std::multimap<std::string, std::string> p) {
             return procedimientos.camarero(d, Parametros(std::move(p)));
         };
+        const std::string area = std::to_string(pedido.at("area").get<int>());
+        const std::int64_t mesa = pedido.at("mesa").get<int>();
         llamar({{"prcs", "2"},
-                {"av", std::to_string(pedido.at("area").get<int>())},
-                {"id_mesa", std::to_string(pedido.at("mesa").get<int>())},
+                {"av", area},
+                {"id_mesa", std::to_string(mesa)},
                 {"comensales", std::to_string(pedido.value("comensales", 2))}});
         for (const auto &a : pedido.at("articulos")) {
             const bool conPlato = a.is_object();
@@ -31,6 +47,8 @@ int ponerPedidosDeEjemplo(Almacen &almacen, const nlohmann::json &semilla)
         }
         llamar({{"prcs", "27"}});
         llamar({{"prcs", "5"}});
+        if (pedido.value("cobrado", false))
+            procedimientos.cerrarCobrado(documentoDeMesa(llamar({{"prcs", "1"}, {"av", area}}), mesa));
     }
     return lineas;
 }

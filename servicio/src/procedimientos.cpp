@@ -2,6 +2,7 @@
 
 #include "cola_trabajo.h"
 #include "cuerpo_post.h"
+#include "peticion_recuperacion.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -63,15 +64,12 @@ bool esUtf8Valido(std::string_view texto)
     return true;
 }
 
-std::string recortarUtf8(const std::string &texto, std::size_t maximo)
+std::size_t largoUtf8(std::string_view texto)
 {
-    if (texto.size() <= maximo)
-        return texto;
-    std::size_t fin = maximo;
-    // Back to the start of a character, never through the middle of one.
-    while (fin > 0 && (static_cast<unsigned char>(texto[fin]) & 0xC0) == 0x80)
-        --fin;
-    return texto.substr(0, fin);
+    std::size_t n = 0;
+    for (const char c : texto)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
 }
 
 std::string Parametros::texto(const std::string &clave) const
@@ -86,6 +84,15 @@ std::string Parametros::texto(const std::string &clave) const
     if (it->second.find('\0') != std::string::npos)
         throw ErrorServicio("El parámetro " + nombreDe(clave) + " contiene un carácter nulo");
     return it->second;
+}
+
+std::string Parametros::texto(const std::string &clave, std::size_t maximoCaracteres) const
+{
+    std::string t = texto(clave);
+    if (largoUtf8(t) > maximoCaracteres)
+        throw ErrorServicio("El parámetro " + nombreDe(clave) + " no puede pasar de " + std::to_string(maximoCaracteres)
+                            + " caracteres");
+    return t;
 }
 
 std::string Parametros::textoOpcional(const std::string &clave, const std::string &porDefecto) const
@@ -142,6 +149,24 @@ std::string horaLocal(std::int64_t segundos, const char *formato)
     return buffer;
 }
 
+std::int64_t inicioDelDia(std::int64_t segundos)
+{
+    const std::time_t t = static_cast<std::time_t>(segundos);
+    std::tm partes{};
+    localtime_r(&t, &partes);
+    partes.tm_hour = 0;
+    partes.tm_min = 0;
+    partes.tm_sec = 0;
+    partes.tm_isdst = -1;
+    return std::mktime(&partes);
+}
+
+Procedimientos::Procedimientos(Almacen &almacen)
+    : m_almacen(almacen)
+    , m_impresion(carpetaImpresionDe(almacen.db().getFilename()))
+{
+}
+
 Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)
 {
     if (d.puesto.empty())
@@ -149,18 +174,20 @@ Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)
     if (!p.tiene("prcs"))
         throw ErrorServicio("Falta el parámetro «prcs»");
     const std::int64_t prcs = p.entero("prcs");
+    if (prcs == 27)
+        return imprimirComanda(d);
+    if (prcs == 29)
+        return comentarioCocina(d, p);
     return ejecutar([&] { return despacharCamarero(d, p, prcs); });
 }
 
-template<class F>
-Json Procedimientos::ejecutar(F &&procedimiento)
+void Procedimientos::enTurno(const std::function<void()> &paso)
 {
-    Json respuesta;
     std::uint64_t lote = 0;
     {
         std::lock_guard<std::mutex> lock(m_almacen.cerrojo());
         try {
-            respuesta = procedimiento();
+            paso();
         } catch (...) {
             m_almacen.terminarSentencias();
             throw;
@@ -171,7 +198,6 @@ Json Procedimientos::ejecutar(F &&procedimiento)
     // Outside the lock, so that others join the batch while it is flushed.
     ColaTrabajo::Espera espera;
     m_almacen.esperarLote(lote);
-    return respuesta;
 }
 
 Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs)
@@ -199,6 +225,8 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
         return borrarLinea(d, p);
     case 16:
         return anular(d);
+    case 17:
+        return recuperables();
     case 21:
         return cambiarComensales(d, p);
     case 22:
@@ -211,20 +239,14 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
         return iniciarSesion(d, p);
     case 26:
         return soloFijos(p);
-    case 27:
-        return imprimirComanda(d);
     case 28:
         return describirMesa(d, p);
-    case 29:
-        return comentarioCocina(d, p);
     case 10:
         throw ErrorServicio("El procedimiento 10 (ficha de compuestos) aún no está disponible en este servicio");
     case 12:
         throw ErrorServicio("El procedimiento 12 (datos de cobro) aún no está disponible en este servicio");
     case 15:
         throw ErrorServicio("El procedimiento 15 (dividir documento) aún no está disponible en este servicio");
-    case 17:
-        throw ErrorServicio("El procedimiento 17 (documentos para recuperar) aún no está disponible en este servicio");
     case 19:
         throw ErrorServicio("El procedimiento 19 (menús) aún no está disponible en este servicio");
     default:
@@ -241,8 +263,13 @@ Json Procedimientos::enviado(const CuerpoPost &c)
         throw ErrorServicio("El procedimiento 13 (facturar) aún no está disponible en este servicio");
     case 14:
         throw ErrorServicio("El procedimiento 14 (imprimir cuenta) aún no está disponible en este servicio");
-    case 18:
-        throw ErrorServicio("El procedimiento 18 (recuperar documento) aún no está disponible en este servicio");
+    case 18: {
+        std::string porQue;
+        const auto peticion = leerPeticionRecuperacion(c.json, &porQue);
+        if (!peticion)
+            throw ErrorServicio("La petición de recuperación no es válida: " + porQue);
+        return ejecutar([&] { return recuperar(*peticion); });
+    }
     case 20:
         throw ErrorServicio("El procedimiento 20 (guardar menú) aún no está disponible en este servicio");
     default:
@@ -284,6 +311,15 @@ std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
         throw ErrorServicio("El documento de la mesa «" + r.mesa
                             + "» ya no está abierto: otro dispositivo lo anuló o lo cerró. Vuelva a abrir la mesa");
     return r.documento;
+}
+
+bool Procedimientos::anuloElMismo(const Dispositivo &d)
+{
+    SQLite::Statement &q = m_almacen.sentencia(
+        "SELECT 1 FROM sesiones WHERE puesto = ? AND uuid = ? AND documento IS NULL AND anulado IS NOT NULL");
+    q.bind(1, d.puesto);
+    q.bind(2, d.uuid);
+    return q.executeStep();
 }
 
 void Procedimientos::comprobarLinea(std::int64_t documento, std::int64_t linea)

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "almacen.h"
+#include "impresion.h"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace servicio {
 
@@ -29,6 +33,8 @@ public:
 
     bool tiene(const std::string &clave) const { return m_valores.count(clave) > 0; }
     std::string texto(const std::string &clave) const;
+    // A text of at most that many characters; a longer one is refused, never cut.
+    std::string texto(const std::string &clave, std::size_t maximoCaracteres) const;
     std::string textoOpcional(const std::string &clave, const std::string &porDefecto = {}) const;
     std::int64_t entero(const std::string &clave) const;
     std::int64_t enteroOpcional(const std::string &clave, std::int64_t porDefecto) const;
@@ -39,6 +45,7 @@ private:
 };
 
 struct CuerpoPost;
+struct PeticionRecuperacion;
 
 // Who is asking: the station number and the device id.
 struct Dispositivo
@@ -52,7 +59,8 @@ struct Dispositivo
 class Procedimientos
 {
 public:
-    explicit Procedimientos(Almacen &almacen) : m_almacen(almacen) {}
+    // Kitchen tickets go to the spool folder beside the database file.
+    explicit Procedimientos(Almacen &almacen);
 
     // GET .../Quorvel?x=&uuid=&prcs=N...
     Json camarero(const Dispositivo &d, const Parametros &p);
@@ -61,10 +69,21 @@ public:
     // GET .../ZelmoraVextra?x=[&uuid=]&accion=...
     Json cocina(const Dispositivo &d, const Parametros &p);
 
+    // Closes a paid document as the till will: off its table, numbered for the day and
+    // offered for recovery until the day ends. No request reaches it until invoicing
+    // exists; the demo's example orders and the tests close documents with it.
+    void cerrarCobrado(std::int64_t documento);
+
 private:
-    // Runs one procedure under the store's lock and answers once its changes are on disk.
+    // Runs one step under the store's lock and returns once what it wrote or read is on disk.
+    void enTurno(const std::function<void()> &paso);
     template<class F>
-    Json ejecutar(F &&procedimiento);
+    auto ejecutar(F &&paso)
+    {
+        std::optional<std::invoke_result_t<F &>> resultado;
+        enTurno([&] { resultado.emplace(paso()); });
+        return std::move(*resultado);
+    }
     Json despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs);
 
     // The waiter's procedures, by number.
@@ -80,8 +99,12 @@ private:
     Json anular(const Dispositivo &d);
     Json describirMesa(const Dispositivo &d, const Parametros &p);
     Json cambiarComensales(const Dispositivo &d, const Parametros &p);
+    // Printing writes its ticket between two turns, never under the lock.
     Json imprimirComanda(const Dispositivo &d);
     Json comentarioCocina(const Dispositivo &d, const Parametros &p);
+    Json guardarComentario(const Dispositivo &d, const std::string &texto, bool imprimir);
+    Json recuperables();
+    Json recuperar(const PeticionRecuperacion &peticion);
     Json articulo(const Dispositivo &d, const Parametros &p);
     Json articuloPorPeso(const Dispositivo &d, const Parametros &p);
     Json borrarLinea(const Dispositivo &d, const Parametros &p);
@@ -101,21 +124,35 @@ private:
     Retenido retenidoPor(const Dispositivo &d);
     // The open document a device works on; refuses clearly when it has none.
     std::int64_t documentoDe(const Dispositivo &d);
+    // The waiter signed in on this device; empty when none is.
+    std::string nombreUsuario(const Dispositivo &d);
+    // This device cancelled its document itself and has not opened or left since.
+    bool anuloElMismo(const Dispositivo &d);
+    ComandaTicket comandaParaImprimir(const Dispositivo &d, std::vector<std::int64_t> &lineas);
+    CabeceraTicket cabeceraTicket(const Dispositivo &d, std::int64_t documento);
     void comprobarLinea(std::int64_t documento, std::int64_t linea);
     void olvidarDescripcion(std::int64_t documento);
     // Tells the kitchen about a line's units, course or name; a new arrival restarts its age.
     void tocarLineaCocina(std::int64_t linea, bool reiniciarEdad = true);
 
     Almacen &m_almacen;
+    ColaImpresion m_impresion;
 };
+
+// Descriptions and line names, in characters.
+inline constexpr std::size_t kLargoMaximoTexto = 200;
 
 // Money and quantities as the client reads them in text: "12.50".
 std::string decimalTexto(double valor, int decimales = 2);
 bool esUtf8Valido(std::string_view texto);
-// At most `maximo` bytes, cut between characters.
-std::string recortarUtf8(const std::string &texto, std::size_t maximo);
+// Characters (code points) of a valid UTF-8 text.
+std::size_t largoUtf8(std::string_view texto);
 std::int64_t ahora();
 // A moment in the service's local time, with a strftime format.
 std::string horaLocal(std::int64_t segundos, const char *formato);
+// Date and time as documents show them: "31/12/2024 21:30:05".
+std::string fechaTexto(std::int64_t segundos);
+// Local midnight before that moment.
+std::int64_t inicioDelDia(std::int64_t segundos);
 
 } // namespace servicio

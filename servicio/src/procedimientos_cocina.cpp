@@ -50,6 +50,64 @@ std::int64_t platoDe(const Json &linea)
     return 0;
 }
 
+// A comment for the kitchen rides on a card as a row with nothing to cook: no units, so
+// the card neither counts nor marks it, and no by-course card or pick-up list takes it.
+Json filaComentario(std::int64_t documento, const std::string &texto, std::int64_t edad)
+{
+    Json l;
+    l["idDocHotel"] = documento;
+    l["idUdsDestino"] = "";
+    l["idArticulo"] = 0;
+    l["idArticuloCompuesto"] = 0;
+    l["tipoOrigen"] = 1;
+    l["nombre"] = texto;
+    l["nombreCompuesto"] = "";
+    l["udsTotal"] = 0.0;
+    l["udsPreparadas"] = 0.0;
+    l["udsEnPreparacion"] = 0.0;
+    for (int i = 1; i <= 4; ++i)
+        l["udsPlato" + std::to_string(i)] = 0.0;
+    l["peso"] = 0.0;
+    l["esCompuesto"] = 0;
+    l["numeroCompuesto"] = 0;
+    l["numeroMenu"] = 0;
+    l["segundosModificacionCamarero"] = 0;
+    l["segundosModificacionCocina"] = std::max<std::int64_t>(0, edad);
+    l["uds"] = 0.0;
+    l["udsRegalo"] = 0.0;
+    l["precioCompuestoPadre"] = nullptr;
+    l["json"] = "";
+    return l;
+}
+
+// Every card of a document shows its comments after its lines, the newest last; a
+// document with no card here yet shows them on the first that comes. Returns the
+// highest change counter among the comments shown.
+std::int64_t anadirComentarios(Almacen &almacen, std::vector<Json> &pedidos, std::int64_t reloj)
+{
+    std::int64_t maxSecuencia = -1;
+    std::int64_t documento = 0;
+    std::vector<Json> filas;
+    SQLite::Statement &q = almacen.sentencia(
+        "SELECT texto, creado, secuencia FROM comentarios WHERE documento = ? ORDER BY id");
+    for (Json &pedido : pedidos) {
+        const std::int64_t idDoc = pedido.at("idDoc").get<std::int64_t>();
+        if (idDoc != documento) {
+            documento = idDoc;
+            filas.clear();
+            q.reset();
+            q.bind(1, documento);
+            while (q.executeStep()) {
+                filas.push_back(filaComentario(documento, q.getColumn(0).getString(), reloj - q.getColumn(1).getInt64()));
+                maxSecuencia = std::max(maxSecuencia, q.getColumn(2).getInt64());
+            }
+        }
+        for (const Json &fila : filas)
+            pedido["comandaList"].push_back(fila);
+    }
+    return maxSecuencia;
+}
+
 } // namespace
 
 Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
@@ -165,6 +223,7 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
         }
         pedidos.back()["comandaList"].push_back(std::move(l));
     }
+    maxSecuencia = std::max(maxSecuencia, anadirComentarios(m_almacen, pedidos, reloj));
     for (auto &[plato, pedido] : porPlato)
         pedidos.push_back(std::move(pedido));
 

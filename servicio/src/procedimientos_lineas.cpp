@@ -119,6 +119,9 @@ void Procedimientos::tocarLineaCocina(std::int64_t linea, bool reiniciarEdad)
 
 Json Procedimientos::lineasActuales(const Dispositivo &d)
 {
+    // Right after its own cancel the device reads its document once more: it is empty.
+    if (anuloElMismo(d))
+        return Json::array();
     const std::int64_t documento = documentoDe(d);
     SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT l.id, l.nombre, l.uds, l.uds_regalo, l.plato1, l.plato2, l.plato3, l.plato4,"
@@ -322,14 +325,14 @@ Json Procedimientos::borrarLinea(const Dispositivo &d, const Parametros &p)
 Json Procedimientos::renombrarLinea(const Dispositivo &d, const Parametros &p)
 {
     const std::int64_t id = p.entero("id_articulo");
-    const std::string nombre = p.texto("nombre");
+    const std::string nombre = p.texto("nombre", kLargoMaximoTexto);
     if (nombre.empty())
         throw ErrorServicio("El nombre de la línea no puede quedar vacío");
     const std::int64_t documento = documentoDe(d);
     comprobarLinea(documento, id);
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET nombre = ? WHERE id = ?");
-    q.bind(1, recortarUtf8(nombre, 200));
+    q.bind(1, nombre);
     q.bind(2, id);
     q.exec();
     tocarLineaCocina(id, false);

@@ -14,10 +14,14 @@ std::string textoBool(bool b)
     return b ? "true" : "false";
 }
 
+} // namespace
+
 std::string fechaTexto(std::int64_t segundos)
 {
     return horaLocal(segundos, "%d/%m/%Y %H:%M:%S");
 }
+
+namespace {
 
 // Tile colours by table state: free, in use, customer ticket printed, brought back.
 std::string colorDe(std::int64_t estado)
@@ -33,18 +37,22 @@ std::string colorDe(std::int64_t estado)
 
 } // namespace
 
-Json Procedimientos::version(const Dispositivo &d)
+std::string Procedimientos::nombreUsuario(const Dispositivo &d)
 {
     SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT u.nombre FROM sesiones s JOIN usuarios u ON u.id = s.usuario"
                         " WHERE s.puesto = ? AND s.uuid = ?");
     q.bind(1, d.puesto);
     q.bind(2, d.uuid);
-    const std::string nombre = q.executeStep() ? q.getColumn(0).getString() : std::string();
+    return q.executeStep() ? q.getColumn(0).getString() : std::string();
+}
+
+Json Procedimientos::version(const Dispositivo &d)
+{
     Json r;
     r["version"] = m_almacen.config("version", "17");
     r["pedirUsuario"] = m_almacen.config("pedirUsuario", "0") == "1";
-    r["nombreUsuario"] = nombre;
+    r["nombreUsuario"] = nombreUsuario(d);
     return Json::array({r});
 }
 
@@ -228,19 +236,20 @@ Json Procedimientos::abrirMesa(const Dispositivo &d, const Parametros &p)
         documento = abierto.getColumn(0).getInt64();
     } else {
         SQLite::Statement &nuevo = m_almacen.sentencia(
-                                "INSERT INTO documentos(mesa, comensales, creado, usuario)"
-                                " VALUES(?, ?, ?, (SELECT usuario FROM sesiones WHERE puesto = ? AND uuid = ?))");
+                                "INSERT INTO documentos(mesa, comensales, creado, puesto, usuario)"
+                                " VALUES(?, ?, ?, ?, (SELECT usuario FROM sesiones WHERE puesto = ? AND uuid = ?))");
         nuevo.bind(1, mesa);
         nuevo.bind(2, comensales);
         nuevo.bind(3, ahora());
         nuevo.bind(4, d.puesto);
-        nuevo.bind(5, d.uuid);
+        nuevo.bind(5, d.puesto);
+        nuevo.bind(6, d.uuid);
         nuevo.exec();
         documento = m_almacen.db().getLastInsertRowid();
     }
     SQLite::Statement &sesion = m_almacen.sentencia(
                              "INSERT INTO sesiones(puesto, uuid, documento) VALUES(?, ?, ?)"
-                             " ON CONFLICT(puesto, uuid) DO UPDATE SET documento = excluded.documento");
+                             " ON CONFLICT(puesto, uuid) DO UPDATE SET documento = excluded.documento, anulado = NULL");
     sesion.bind(1, d.puesto);
     sesion.bind(2, d.uuid);
     sesion.bind(3, documento);
@@ -260,6 +269,17 @@ void Procedimientos::olvidarDescripcion(std::int64_t documento)
 
 Json Procedimientos::liberar(const Dispositivo &d)
 {
+    // The tables page leaves after the order page closes, also when this device has just
+    // cancelled its document: nothing is left to release then.
+    if (anuloElMismo(d)) {
+        Almacen::Escritura t(m_almacen);
+        SQLite::Statement &sesion = m_almacen.sentencia("UPDATE sesiones SET anulado = NULL WHERE puesto = ? AND uuid = ?");
+        sesion.bind(1, d.puesto);
+        sesion.bind(2, d.uuid);
+        sesion.exec();
+        t.commit();
+        return "OK";
+    }
     // Leaving ends this device's hold only; also on a document cancelled meanwhile by another one.
     const std::int64_t documento = retenidoPor(d).documento;
     Almacen::Escritura t(m_almacen);
@@ -267,10 +287,11 @@ Json Procedimientos::liberar(const Dispositivo &d)
     sesion.bind(1, d.puesto);
     sesion.bind(2, d.uuid);
     sesion.exec();
-    // A document left without lines frees its table, once no other device still works on it.
+    // A document left without lines frees its table, once no other device still works on it;
+    // a recovered one emptied so is not paid any more.
     SQLite::Statement &vacio = m_almacen.sentencia(
-                            "UPDATE documentos SET abierto = 0 WHERE id = ? AND abierto = 1"
-                            " AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)"
+                            "UPDATE documentos SET abierto = 0, cerrado = NULL, numero_diario = NULL"
+                            " WHERE id = ? AND abierto = 1 AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)"
                             " AND NOT EXISTS (SELECT 1 FROM sesiones WHERE documento = ?)");
     vacio.bind(1, documento);
     vacio.bind(2, documento);
@@ -281,37 +302,14 @@ Json Procedimientos::liberar(const Dispositivo &d)
     return "OK";
 }
 
-Json Procedimientos::anular(const Dispositivo &d)
-{
-    const std::int64_t documento = documentoDe(d);
-    Almacen::Escritura t(m_almacen);
-    SQLite::Statement &cerrar = m_almacen.sentencia( "UPDATE documentos SET abierto = 0 WHERE id = ?");
-    cerrar.bind(1, documento);
-    cerrar.exec();
-    // The kitchen stops seeing what was cancelled.
-    SQLite::Statement &cocina = m_almacen.sentencia(
-                             "DELETE FROM uds_cocina WHERE linea IN (SELECT id FROM lineas WHERE documento = ?)");
-    cocina.bind(1, documento);
-    cocina.exec();
-    // Other devices on the table keep their hold on the cancelled document: their next
-    // change is refused saying so (see documentoDe), rather than going unseen into a new
-    // document of a table that was just cleared.
-    SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
-    sesion.bind(1, d.puesto);
-    sesion.bind(2, d.uuid);
-    sesion.exec();
-    t.commit();
-    return "OK";
-}
-
 Json Procedimientos::describirMesa(const Dispositivo &d, const Parametros &p)
 {
-    const std::string nombre = p.texto("nombre");
+    const std::string nombre = p.texto("nombre", kLargoMaximoTexto);
     const std::int64_t documento = documentoDe(d);
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &q = m_almacen.sentencia(
                         "UPDATE mesas SET descripcion = ? WHERE id = (SELECT mesa FROM documentos WHERE id = ?)");
-    q.bind(1, recortarUtf8(nombre, 200));
+    q.bind(1, nombre);
     q.bind(2, documento);
     q.exec();
     t.commit();
@@ -327,36 +325,6 @@ Json Procedimientos::cambiarComensales(const Dispositivo &d, const Parametros &p
     SQLite::Statement &q = m_almacen.sentencia( "UPDATE documentos SET comensales = ? WHERE id = ?");
     q.bind(1, comensales);
     q.bind(2, documento);
-    q.exec();
-    t.commit();
-    return "OK";
-}
-
-Json Procedimientos::imprimirComanda(const Dispositivo &d)
-{
-    const std::int64_t documento = documentoDe(d);
-    Almacen::Escritura t(m_almacen);
-    SQLite::Statement &q = m_almacen.sentencia( "UPDATE lineas SET enviada = 1 WHERE documento = ?");
-    q.bind(1, documento);
-    q.exec();
-    t.commit();
-    return "OK";
-}
-
-Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p)
-{
-    const std::string texto = p.texto("msg");
-    const std::int64_t imprimir = p.enteroOpcional("imprimir", 0);
-    if (texto.empty())
-        throw ErrorServicio("El comentario para cocina está vacío");
-    const std::int64_t documento = documentoDe(d);
-    Almacen::Escritura t(m_almacen);
-    SQLite::Statement &q = m_almacen.sentencia(
-                        "INSERT INTO comentarios(documento, texto, imprimir, creado) VALUES(?, ?, ?, ?)");
-    q.bind(1, documento);
-    q.bind(2, texto);
-    q.bind(3, imprimir != 0 ? 1 : 0);
-    q.bind(4, ahora());
     q.exec();
     t.commit();
     return "OK";

@@ -1,6 +1,7 @@
 #include "servicio_prueba.h"
 
 #include "app_controler.h"
+#include "procedimientos.h"
 
 #include <fstream>
 
@@ -61,6 +62,16 @@ void ServicioPrueba::retrasar(const char *procedimiento, int ms)
     lento.tipo = servicio::Fallo::Tipo::retraso;
     lento.retrasoMs = ms;
     m_servidor->inyectarFallo(procedimiento, lento);
+}
+
+void ServicioPrueba::cerrarCobrado(qint64 documento)
+{
+    servicio::Procedimientos(*m_almacen).cerrarCobrado(documento);
+}
+
+QString ServicioPrueba::colaImpresion() const
+{
+    return m_dir.filePath(QStringLiteral("cola-impresion"));
 }
 
 QStringList ServicioPrueba::consultas(const char *trozo) const

@@ -30,6 +30,10 @@ public:
     QStringList consultas(const char *trozo) const;
     servicio::Almacen &almacen() { return *m_almacen; }
     int puerto() const { return m_puerto; }
+    // Closes an open document as paid, as invoicing will (there is no request for it yet).
+    void cerrarCobrado(qint64 documento);
+    // Where the service leaves the tickets it prints.
+    QString colaImpresion() const;
 
     EntornoPruebas entorno;
     DialogosGuion dialogos;

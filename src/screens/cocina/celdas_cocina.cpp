@@ -19,7 +19,9 @@ TextoRico CeldaArticulo::texto(const DRowComandaList &linea)
         }
         return t;
     }
-    if (linea.tipoOrigen == 1) {
+    if (CocinaReglas::esNota(linea)) {
+        t.agregar(CocinaReglas::textoNota(linea), fuenteCocina(kLetra, false, true), negro);
+    } else if (linea.tipoOrigen == 1) {
         t.agregar(linea.nombre, fuenteCocina(kLetra, true, linea.esCompuesto == 1), negro);
     } else {
         const qint64 n = linea.numeroMenu >= 1 ? linea.numeroMenu : linea.numeroCompuesto;
@@ -38,6 +40,8 @@ TextoRico CeldaArticulo::texto(const DRowComandaList &linea)
 void CeldaPlatos::pintar(QPainter &painter, const QRect &rect, const DRowComandaList &linea, int fila)
 {
     painter.fillRect(rect, fila % 2 == 0 ? CocinaReglas::kFilaPar : QColor(Qt::white));
+    if (CocinaReglas::esNota(linea))
+        return;
     const double uds[] = {linea.udsPlato1, linea.udsPlato2, linea.udsPlato3, linea.udsPlato4};
     const int ancho = rect.width() / 2;
     const int top = rect.center().y() - kAlto / 2;
@@ -49,6 +53,11 @@ void CeldaPlatos::pintar(QPainter &painter, const QRect &rect, const DRowComanda
         painter.setPen(Qt::white);
         painter.drawText(caja, Qt::AlignCenter, QString::number(parteEntera(uds[i])));
     }
+}
+
+bool CeldaUds::activa(const DRowComandaList &linea)
+{
+    return linea.esCompuesto != 1 && !CocinaReglas::esNota(linea);
 }
 
 void CeldaUds::pintar(QPainter &painter, const QRect &rect, const DRowComandaList &linea, int columna)

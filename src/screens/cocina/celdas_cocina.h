@@ -33,8 +33,8 @@ class CeldaUds final
 {
 public:
     CeldaUds() = delete;
-    // A compound's head line has no units of its own to mark.
-    static bool activa(const DRowComandaList &linea) { return linea.esCompuesto != 1; }
+    // A compound's head line has no units of its own to mark, nor has a note.
+    static bool activa(const DRowComandaList &linea);
     static void pintar(QPainter &painter, const QRect &rect, const DRowComandaList &linea, int columna);
     static constexpr int kAlto = 35;
 };

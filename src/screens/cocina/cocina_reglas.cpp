@@ -44,6 +44,16 @@ QMap<int, QList<DRowComanda>> zonas(const QList<DRowComanda> &comandas, const QL
     return resultado;
 }
 
+QString textoNota(const DRowComandaList &linea)
+{
+    // A text layout only breaks at a line separator.
+    QString texto = linea.nombre;
+    texto.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    texto.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    texto.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return texto;
+}
+
 ClaveComanda clave(const DRowComanda &comanda)
 {
     return {comanda.idDoc, comanda.impresora, comanda.plato, comanda.columnaPreparacion};

@@ -18,6 +18,15 @@ inline constexpr qint64 kPorPlatos = 9999;
 
 enum Columna { pendiente = 0, enPreparacion = 1, preparadas = 2 };
 
+// A row with nothing to cook: how the service puts a waiter's comment on an order's
+// card. It is read, never marked nor counted.
+inline bool esNota(const DRowComandaList &linea)
+{
+    return linea.udsTotal <= 0 && linea.esCompuesto != 1;
+}
+// A note's text with its line breaks, as the card lays it out.
+QString textoNota(const DRowComandaList &linea);
+
 // Takes out compound head lines whose components are not in the same order.
 void quitarCompuestosSinComponentes(QList<DRowComanda> &comandas);
 // Distinct printers, ascending; without the by-course group when asked.
@@ -78,5 +87,7 @@ inline const QColor kRojo = QColor::fromRgba(0xFFF44336);
 inline const QColor kAzul = QColor::fromRgba(0xFF2196F3);
 inline const QColor kIndigo = QColor::fromRgba(0xFF3F51B5);
 inline const QColor kBarra = QColor::fromRgba(0xFF90CAF9);
+// A pale yellow slip, like a note stuck on the order.
+inline const QColor kFondoNota = QColor::fromRgba(0xFFFFF9C4);
 
 } // namespace CocinaReglas

@@ -82,7 +82,7 @@ int TarjetaCocina::altoArticulo(int fila, int ancho) const
 
 void TarjetaCocina::pintarArticulo(QPainter &painter, const QRect &rect, int fila)
 {
-    painter.fillRect(rect, Qt::white);
+    painter.fillRect(rect, CocinaReglas::esNota(m_comanda.lstPlatos.at(fila)) ? CocinaReglas::kFondoNota : QColor(Qt::white));
     const TextoRico &t = m_textos[std::size_t(fila)];
     t.pintar(painter, QPointF(rect.x() + kMargen, rect.center().y() - t.alto() / 2.0));
 }

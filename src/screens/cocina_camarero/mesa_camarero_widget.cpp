@@ -54,7 +54,9 @@ TextoRico MesaCamareroWidget::textoArticulo(const DRowComandaList &l, int) const
         }
         return t;
     }
-    if (l.tipoOrigen == 1) {
+    if (CocinaReglas::esNota(l)) {
+        t.agregar(CocinaReglas::textoNota(l), fuenteCocina(kLetra, false, true), negro);
+    } else if (l.tipoOrigen == 1) {
         t.agregar(l.nombre, fuenteCocina(kLetra, true, l.esCompuesto == 1), negro);
     } else {
         QString nombre = QLatin1Char('[') + QString::number(l.numeroCompuesto) + QLatin1String("] ") + l.nombre;
@@ -89,7 +91,8 @@ int MesaCamareroWidget::altoArticulo(int fila, int ancho) const
 
 void MesaCamareroWidget::pintarArticulo(QPainter &painter, const QRect &rect, int fila)
 {
-    painter.fillRect(rect, fila % 2 == 0 ? CocinaReglas::kFilaPar : QColor(Qt::white));
+    const QColor fondo = fila % 2 == 0 ? CocinaReglas::kFilaPar : QColor(Qt::white);
+    painter.fillRect(rect, CocinaReglas::esNota(comanda().lstPlatos.at(fila)) ? CocinaReglas::kFondoNota : fondo);
     // The foot sits at the bottom of the cell, under the name.
     textoDeFila(fila).pintar(painter, QPointF(rect.x() + kMargen, rect.y() + kMargen / 2.0));
     const TextoRico &p = m_pies[std::size_t(fila)];

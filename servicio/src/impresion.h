@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace servicio {
+
+// What heads every kitchen ticket.
+struct CabeceraTicket
+{
+    std::string area;
+    std::string mesa;
+    std::string descripcion;
+    std::string camarero;
+    std::int64_t comensales = 0;
+    std::int64_t momento = 0;
+};
+
+struct LineaTicket
+{
+    std::string nombre;
+    double uds = 0;
+    double peso = 0; // a weighed dish is one plate of this weight
+    std::array<std::int64_t, 4> platos{};
+};
+
+struct GrupoTicket
+{
+    std::string impresora;
+    std::vector<LineaTicket> lineas;
+};
+
+// The kitchen order of a document as it is printed: its lines by printer, then the
+// comments that asked to be printed, oldest first.
+struct ComandaTicket
+{
+    CabeceraTicket cabecera;
+    std::vector<GrupoTicket> grupos;
+    std::vector<std::string> comentarios;
+};
+
+inline constexpr std::size_t kAnchoTicket = 42;
+
+std::string textoComanda(const ComandaTicket &comanda);
+std::string textoComentario(const CabeceraTicket &cabecera, const std::string &comentario);
+// The text cut into lines of at most `ancho` characters, between words where it can.
+std::vector<std::string> partirEnLineas(std::string_view texto, std::size_t ancho);
+
+// The folder a print spooler takes tickets from: one new file per ticket, written whole
+// under a hidden name and then given its own, which sorts by time and is never reused.
+class ColaImpresion
+{
+public:
+    explicit ColaImpresion(std::filesystem::path carpeta) : m_carpeta(std::move(carpeta)) {}
+
+    // `clase` is the service's own word for the ticket ("comanda", "comentario").
+    // Throws std::runtime_error, saying why, when the ticket could not be written.
+    std::filesystem::path escribir(std::string_view clase, const std::string &texto) const;
+    const std::filesystem::path &carpeta() const { return m_carpeta; }
+
+private:
+    std::filesystem::path m_carpeta;
+};
+
+// The spool folder beside a database file.
+std::filesystem::path carpetaImpresionDe(const std::string &baseDatos);
+
+} // namespace servicio

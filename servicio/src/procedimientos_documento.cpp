@@ -1,0 +1,156 @@
+// A document as a whole: cancelling it, closing it as paid and bringing it back.
+#include "procedimientos.h"
+
+#include "peticion_recuperacion.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace servicio {
+
+namespace {
+
+// Brought back by recovery: the tables and the kitchen show it.
+constexpr std::int64_t kRecuperado = 8;
+
+std::int64_t enteroDeTexto(const std::string &texto)
+{
+    std::int64_t valor = 0;
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return error == std::errc() && fin == texto.data() + texto.size() ? valor : 0;
+}
+
+double redondeoACentimos(double importe)
+{
+    return std::round(importe * 100) / 100;
+}
+
+} // namespace
+
+Json Procedimientos::anular(const Dispositivo &d)
+{
+    const std::int64_t documento = documentoDe(d);
+    Almacen::Escritura t(m_almacen);
+    // Cancelled is not paid: a recovered document cancelled now is no longer offered.
+    SQLite::Statement &cerrar = m_almacen.sentencia(
+        "UPDATE documentos SET abierto = 0, cerrado = NULL, numero_diario = NULL WHERE id = ?");
+    cerrar.bind(1, documento);
+    cerrar.exec();
+    // The kitchen stops seeing what was cancelled.
+    SQLite::Statement &cocina = m_almacen.sentencia(
+                             "DELETE FROM uds_cocina WHERE linea IN (SELECT id FROM lineas WHERE documento = ?)");
+    cocina.bind(1, documento);
+    cocina.exec();
+    olvidarDescripcion(documento);
+    // Other devices on the table keep their hold on the cancelled document: their next
+    // change is refused saying so (see documentoDe), rather than going unseen into a new
+    // document of a table that was just cleared. This one remembers it cancelled, so that
+    // its reading of the document and its leaving afterwards are no errors.
+    SQLite::Statement &sesion = m_almacen.sentencia(
+        "UPDATE sesiones SET documento = NULL, anulado = ? WHERE puesto = ? AND uuid = ?");
+    sesion.bind(1, documento);
+    sesion.bind(2, d.puesto);
+    sesion.bind(3, d.uuid);
+    sesion.exec();
+    t.commit();
+    return "OK";
+}
+
+void Procedimientos::cerrarCobrado(std::int64_t documento)
+{
+    ejecutar([&] {
+        Almacen::Escritura t(m_almacen);
+        const std::int64_t momento = ahora();
+        SQLite::Statement &q = m_almacen.sentencia(
+            "UPDATE documentos SET abierto = 0, cerrado = ?,"
+            " numero_diario = (SELECT COALESCE(MAX(numero_diario), 0) + 1 FROM documentos WHERE cerrado >= ?)"
+            " WHERE id = ? AND abierto = 1");
+        q.bind(1, momento);
+        q.bind(2, inicioDelDia(momento));
+        q.bind(3, documento);
+        if (q.exec() == 0)
+            throw ErrorServicio("El documento " + std::to_string(documento) + " no está abierto");
+        olvidarDescripcion(documento);
+        t.commit();
+        return true;
+    });
+}
+
+Json Procedimientos::recuperables()
+{
+    // Closed as paid today and not back on a table; the newest first.
+    SQLite::Statement &q = m_almacen.sentencia(
+        "SELECT d.id, d.comensales, COALESCE(d.numero_diario, 0), m.id, m.nombre, d.cerrado, COALESCE(d.usuario, 0),"
+        " COALESCE(d.puesto, ''),"
+        " COALESCE((SELECT SUM((l.uds - l.uds_regalo) * l.precio) FROM lineas l WHERE l.documento = d.id), 0)"
+        " FROM documentos d JOIN mesas m ON m.id = d.mesa WHERE d.abierto = 0 AND d.cerrado >= ?"
+        " ORDER BY d.cerrado DESC, d.id DESC");
+    q.bind(1, inicioDelDia(ahora()));
+    Json lista = Json::array();
+    while (q.executeStep()) {
+        const std::int64_t cerrado = q.getColumn(5).getInt64();
+        Json r;
+        r["morlantID"] = q.getColumn(0).getInt64();
+        // The service keeps no customers, stores, price lists or calculation options.
+        r["ID_Cliente"] = 0;
+        r["Ocupantes"] = q.getColumn(1).getInt64();
+        r["NumeroDocDiario"] = q.getColumn(2).getInt64();
+        r["ID_Mesa"] = q.getColumn(3).getInt64();
+        r["Mesa"] = q.getColumn(4).getString();
+        r["FechaYHora"] = fechaTexto(cerrado);
+        r["Hora"] = horaLocal(cerrado, "%H:%M");
+        r["ID_Usuario"] = q.getColumn(6).getInt64();
+        r["ID_Puesto"] = enteroDeTexto(q.getColumn(7).getString());
+        r["ID_Almacen"] = 0;
+        r["ID_Tarifa"] = 0;
+        r["OpcionesCalculo"] = 0;
+        r["TotalImporte"] = redondeoACentimos(q.getColumn(8).getDouble());
+        lista.push_back(std::move(r));
+    }
+    return lista;
+}
+
+Json Procedimientos::recuperar(const PeticionRecuperacion &peticion)
+{
+    const std::int64_t documento = peticion.idRecuperado;
+    const std::string cual = "El documento " + std::to_string(documento);
+    SQLite::Statement &doc = m_almacen.sentencia(
+        "SELECT d.mesa, d.abierto, d.cerrado, m.nombre FROM documentos d JOIN mesas m ON m.id = d.mesa WHERE d.id = ?");
+    doc.bind(1, documento);
+    if (!doc.executeStep())
+        throw ErrorServicio(cual + " no existe");
+    const std::int64_t mesa = doc.getColumn(0).getInt64();
+    const std::string nombreMesa = doc.getColumn(3).getString();
+    if (doc.getColumn(1).getInt() != 0)
+        throw ErrorServicio(cual + " ya está abierto en la mesa «" + nombreMesa + "»: no hay nada que recuperar");
+    if (doc.getColumn(2).isNull())
+        throw ErrorServicio(cual + " no se cerró cobrado (se anuló o se dejó vacío): no se puede recuperar");
+    if (doc.getColumn(2).getInt64() < inicioDelDia(ahora()))
+        throw ErrorServicio(cual + " se cerró otro día: solo se recuperan los documentos de hoy");
+    if (mesa != peticion.idMesa)
+        throw ErrorServicio(cual + " es de la mesa «" + nombreMesa + "», no de la mesa " + std::to_string(peticion.idMesa));
+    SQLite::Statement &ocupada = m_almacen.sentencia("SELECT 1 FROM documentos WHERE mesa = ? AND abierto = 1");
+    ocupada.bind(1, mesa);
+    if (ocupada.executeStep())
+        throw ErrorServicio("La mesa «" + nombreMesa + "» tiene otro documento abierto: ciérrelo o anúlelo antes de recuperar el "
+                            "documento " + std::to_string(documento));
+
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &abrir = m_almacen.sentencia("UPDATE documentos SET abierto = 1, estado = estado | ? WHERE id = ?");
+    abrir.bind(1, kRecuperado);
+    abrir.bind(2, documento);
+    abrir.exec();
+    // What was served before it was paid is done for the kitchen: it shows again, done,
+    // and only what is ordered from now on is there to cook (and to pick up).
+    SQLite::Statement &cocina = m_almacen.sentencia(
+        "UPDATE uds_cocina SET uds_preparadas = uds_total, uds_en_preparacion = 0, cambio_cocina = 0"
+        " WHERE linea IN (SELECT id FROM lineas WHERE documento = ?)");
+    cocina.bind(1, documento);
+    cocina.exec();
+    t.commit();
+    return "OK";
+}
+
+} // namespace servicio
