@@ -38,15 +38,17 @@ QCoro::Task<> RecuperarDocController::recuperarDoc(DRowDocRecuperado doc)
         co_return;
     QPointer<RecuperarDocController> self(this);
     m_recuperando = true;
-    const bool si = co_await Dialogos::ynMessage(QStringLiteral("Recuperar dcumentos"),
-                                                 QStringLiteral("¿Desea recuperar la mesa: ") + doc.mesa);
+    // Built before the awaits: g++ 12 destroys a braced temporary inside an awaited call twice.
+    const QString pregunta = QStringLiteral("¿Desea recuperar la mesa: ") + doc.mesa;
+    const bool si = co_await Dialogos::ynMessage(QStringLiteral("Recuperar dcumentos"), pregunta);
     if (!self || m_cerrado)
         co_return;
     if (!si) {
         m_recuperando = false;
         co_return;
     }
-    const bool recuperado = co_await GBL::oCn->recuperarDoc(DocRecJson{doc}.texto());
+    const QString peticion = DocRecJson{doc}.texto();
+    const bool recuperado = co_await GBL::oCn->recuperarDoc(peticion);
     if (!self || m_cerrado)
         co_return;
     m_recuperando = false;
