@@ -331,6 +331,8 @@ void TestCartaPantalla::menuDeLaCarta()
     QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
 
     // Each entry closes the menu and runs its command; none is sent without the waiter's answer.
+    // The opening's last read is logged just after its answer: counted once it is in.
+    QTRY_VERIFY(!s->consultas("prcs=6").isEmpty());
     struct Caso
     {
         const char *entrada;
@@ -402,8 +404,8 @@ void TestCartaPantalla::comentarioDesdeLaHoja()
     QTest::mouseClick(imprimir, Qt::LeftButton);
     QTest::mouseClick(boton(QStringLiteral("Aceptar")), Qt::LeftButton);
     QTRY_VERIFY(!pagina->findChild<HojaComentarios *>());
+    QTRY_COMPARE(s->consultas("prcs=29").size(), 1);
     const QStringList consultas = s->consultas("prcs=29");
-    QCOMPARE(consultas.size(), 1);
     QCOMPARE(QUrlQuery(consultas.first()).queryItemValue(QStringLiteral("msg"), QUrl::FullyDecoded),
              QStringLiteral("Marchar\nSin sal & #1"));
     QVERIFY(consultas.first().endsWith(QStringLiteral("&imprimir=0")));
@@ -450,7 +452,7 @@ void TestCartaPantalla::anularCierraSinLiberar()
     auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
     QTRY_VERIFY(!mesas->controller()->cargando() && !mesas->controller()->procesando());
     // "BORRAR_MESA": the tables page does not release a document that is gone, and the table is free.
-    QCOMPARE(s->consultas("prcs=16").size(), 1);
+    QTRY_COMPARE(s->consultas("prcs=16").size(), 1);
     QCOMPARE(s->consultas("prcs=5").size(), 0);
     QCOMPARE(s->dialogos.vistos.size(), 1);
     for (const DRowMesa &m : std::as_const(GBL::lstMesas)) {

@@ -144,7 +144,7 @@ void TestComandosTicket::borrarSegunDerechos()
     }
     QCOMPARE(d.titulo, QStringLiteral("Confirmación"));
     QCOMPARE(d.texto, QStringLiteral("¿Desea borrar el artículo?"));
-    QCOMPARE(s->consultas("prcs=9").size(), confirmar ? 1 : 0);
+    QTRY_COMPARE(s->consultas("prcs=9").size(), confirmar ? 1 : 0);
     // Deleted: the ticket is read again and no line is current.
     QCOMPARE(GBL::lstDocActual.size(), confirmar ? 1 : 2);
     QCOMPARE(bool(ctl->rowArtActual()), !confirmar);
@@ -199,7 +199,7 @@ void TestComandosTicket::anularSegunDerechos()
         QCOMPARE(primero.titulo, QStringLiteral("Anulación"));
         QCOMPARE(primero.texto, QStringLiteral("¿Desea anular este documento?"));
     }
-    QCOMPARE(s->consultas("prcs=16").size(), !rechazado && confirmar ? 1 : 0);
+    QTRY_COMPARE(s->consultas("prcs=16").size(), !rechazado && confirmar ? 1 : 0);
     // Only the service's own refusal is shown after the question.
     QCOMPARE(s->dialogos.vistos.size(), falla ? 2 : 1);
     QCOMPARE(GBL::lstDocActual.isEmpty(), resultado == QLatin1String("BORRAR_MESA"));
@@ -268,14 +268,16 @@ void TestComandosTicket::cambiarComensales()
 {
     GBL::rowMesaActual.comensales = 2;
     s->dialogos.textos = {QStringLiteral("5")};
-    const auto lecturas = s->consultas("prcs=6").size();
+    // The service logs a request just after answering it: the opening's two reads must be in.
+    const auto lecturas = 2;
+    QTRY_COMPARE(s->consultas("prcs=6").size(), lecturas);
     QCoro::waitFor(ctl->cambiarComensales());
     QCOMPARE(s->dialogos.vistos.first().tipo, QStringLiteral("numero"));
     QCOMPARE(s->dialogos.vistos.first().titulo, QStringLiteral("Número de comensales"));
     QCOMPARE(ctl->comensalesController()->text, QStringLiteral("5"));
     QCOMPARE(GBL::rowMesaActual.comensales, 5);
-    QCOMPARE(s->consultas("prcs=21&comensales=5").size(), 1);
-    QCOMPARE(s->consultas("prcs=6").size(), lecturas + 1);
+    QTRY_COMPARE(s->consultas("prcs=21&comensales=5").size(), 1);
+    QTRY_COMPARE(s->consultas("prcs=6").size(), lecturas + 1);
     QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
     QCOMPARE(GBL::lstMesas.first().comensales, 5);
     // An accepted empty field changes nothing.
@@ -314,8 +316,8 @@ void TestComandosTicket::comentarioSegunAccion()
         c.seleccionarAccion(accion);
     c.texto = texto;
     QVERIFY(QCoro::waitFor(c.aceptar()));
+    QTRY_COMPARE(s->consultas("prcs=29").size(), 1);
     const QStringList consultas = s->consultas("prcs=29");
-    QCOMPARE(consultas.size(), 1);
     QVERIFY(consultas.first().endsWith(QStringLiteral("&imprimir=0")));
     QCOMPARE(QUrlQuery(consultas.first()).queryItemValue(QStringLiteral("msg"), QUrl::FullyDecoded), enviado);
     QVERIFY(s->dialogos.vistos.isEmpty());
@@ -381,12 +383,14 @@ void TestComandosTicket::dividirRechazado()
 
 void TestComandosTicket::dividirAbreYRelee()
 {
-    const auto lecturas = s->consultas("prcs=6").size();
+    // The service logs a request just after answering it: the opening's two reads must be in.
+    const auto lecturas = 2;
+    QTRY_COMPARE(s->consultas("prcs=6").size(), lecturas);
     QCoro::waitFor(ctl->dividirDocumento(2));
     QCOMPARE(nav->rutas, QStringList{QLatin1String(Rutas::kDividir)});
     QCOMPARE(nav->argumentos.first(), QVariantList{2});
     QVERIFY(!ctl->rowArtActual());
-    QCOMPARE(s->consultas("prcs=6").size(), lecturas + 1);
+    QTRY_COMPARE(s->consultas("prcs=6").size(), lecturas + 1);
     // Until this device has the page, the command says so after its checks and opens nothing.
     nav->sinPagina = {QLatin1String(Rutas::kDividir)};
     ctl->asignarArtActual(GBL::lstDocActual.first().morlantID);
@@ -428,6 +432,7 @@ void TestComandosTicket::cobrarSegunResultado()
 void TestComandosTicket::sinRedNadaSeEnvia()
 {
     s->plataforma.red = EstadoRed::ninguna;
+    QTRY_COMPARE(s->consultas("prcs=6").size(), 2);
     const auto antes = s->consultas("Quorvel").size();
     const qint64 id = GBL::lstDocActual.first().morlantID;
     QCoro::waitFor(ctl->borrarArticulo(id));

@@ -188,7 +188,7 @@ void TestRecuperarDoc::recuperarDesdeLaLista()
     QTRY_VERIFY(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()));
     auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
     QTRY_VERIFY(!mesas->controller()->cargando() && !mesas->controller()->procesando());
-    QCOMPARE(posts().size(), 1);
+    QTRY_COMPARE(posts().size(), 1);
     QVERIFY2(posts().first().contains(DocRecJson{doc}.texto()), qPrintable(posts().first()));
     QCOMPARE(s->dialogos.vistos.size(), 2);
     // Back on its table: occupied, recovered.
@@ -222,7 +222,7 @@ void TestRecuperarDoc::recuperadoPorOtroSeRechaza()
     QVERIFY(!s->dialogos.vistos.last().texto.isEmpty());
     QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
     QTRY_COMPARE(tarjetas(pagina).size(), 1);
-    QCOMPARE(posts().size(), 2);
+    QTRY_COMPARE(posts().size(), 2);
 }
 
 QTEST_MAIN(TestRecuperarDoc)
