@@ -2,6 +2,7 @@
 
 #include "areasventa_page.h"
 #include "campana_qt.h"
+#include "cambiar_datos_articulo_page.h"
 #include "carta_page.h"
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
@@ -55,6 +56,8 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
     pila->registrarRuta(QLatin1String(Rutas::kAreasVenta), [](const QVariantList &) { return new AreasVentaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCambiarDatosArticulo),
+                        [](const QVariantList &) { return new CambiarDatosArticulosPage; });
     pila->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new RecuperarDocPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });

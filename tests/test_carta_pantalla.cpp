@@ -3,6 +3,8 @@
 #include "barra_app.h"
 #include "boton_icono.h"
 #include "caja_texto.h"
+#include "cambiar_datos_articulo_controller.h"
+#include "cambiar_datos_articulo_page.h"
 #include "carta_controller.h"
 #include "carta_page.h"
 #include "celdas_carta.h"
@@ -43,6 +45,7 @@ private slots:
     void comentarioDesdeLaHoja();
     void borrarYRenombrarDesdeElTicket();
     void anularCierraSinLiberar();
+    void pesoYEdicionDeLinea();
 
 private:
     CartaPage *abrirCarta();
@@ -71,6 +74,8 @@ void TestCartaPantalla::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCambiarDatosArticulo),
+                                     [](const QVariantList &) { return new CambiarDatosArticulosPage; });
     QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
     // The terrace does not ask for diners.
     for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
@@ -459,6 +464,48 @@ void TestCartaPantalla::anularCierraSinLiberar()
         if (m.idMesa == m_mesa.idMesa)
             QCOMPARE(m.idDocHotel, 0);
     }
+}
+
+void TestCartaPantalla::pesoYEdicionDeLinea()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    int grupo = -1;
+    DRowArticuloCarta peso;
+    for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
+        for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
+            if (a.soloPeso && grupo < 0) {
+                grupo = g;
+                peso = a;
+            }
+        }
+    }
+    QVERIFY(grupo >= 0);
+    QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
+    QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(peso.idArticulo)));
+    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(peso.idArticulo)), Qt::LeftButton);
+    CambiarDatosArticulosPage *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<CambiarDatosArticulosPage *>(m_ventana->pila()->paginaActual())));
+    QTRY_VERIFY(editor->findChild<QWidget *>(QStringLiteral("tecladoNumerico")));
+    // The weight typed on the keypad: the first key replaces the 1.0 shown.
+    for (const char *t : {"1", ".", "5"})
+        QVERIFY(Pantalla::pulsar(editor, QString::fromLatin1(t)));
+    QTRY_COMPARE(editor->controller()->lstDatos().first().valor, 1.5);
+    QVERIFY(Pantalla::pulsar(editor, QStringLiteral("Aceptar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QTRY_COMPARE(s->consultas("prcs=8&").size(), 1);
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(pagina->controller()->rowArtActual()->morlantID, GBL::lstDocActual.first().morlantID);
+
+    // The current line's amount opens the editor on its price.
+    QWidget *activo = nullptr;
+    QTRY_VERIFY((activo = m_ventana->findChild<QWidget *>(QStringLiteral("articuloActivo"))) && activo->isVisible());
+    QTest::mouseClick(activo->findChild<LineaTicket *>()->importe(), Qt::LeftButton);
+    QTRY_VERIFY((editor = qobject_cast<CambiarDatosArticulosPage *>(m_ventana->pila()->paginaActual())));
+    QVERIFY(Pantalla::pulsar(editor, QStringLiteral("Cancelar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QCOMPARE(s->consultas("prcs=7&").size(), 0);
 }
 
 QTEST_MAIN(TestCartaPantalla)
