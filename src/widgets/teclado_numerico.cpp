@@ -15,6 +15,8 @@ TecladoNumerico::TecladoNumerico(QWidget *parent, int anchoTecla, int altoTecla)
         for (int columna = 0; columna < 3; ++columna) {
             const QString texto = QString::fromLatin1(kTeclas[fila][columna]);
             auto *tecla = new BotonMorlant(texto, QString(), EnumColorsBtn::verde, anchoTecla, altoTecla, this);
+            // Keys never keep the focus: the frame around the last one pressed only distracts.
+            tecla->setFocusPolicy(Qt::NoFocus);
             connect(tecla, &QAbstractButton::clicked, this, [this, texto] { emit teclaPulsada(texto); });
             rejilla->addWidget(tecla, fila, columna);
         }

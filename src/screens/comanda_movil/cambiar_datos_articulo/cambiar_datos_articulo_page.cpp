@@ -20,6 +20,7 @@ namespace {
 const QColor kAmarillo = QColor::fromRgba(0xFFFFEB3B);
 const QColor kGris = QColor::fromRgba(0xFFE0E0E0);
 constexpr int kAltoFila = 38;
+constexpr int kAnchoMaximo = 520;
 
 } // namespace
 
@@ -27,7 +28,6 @@ CambiarDatosArticulosPage::CambiarDatosArticulosPage(QWidget *parent) : Pagina(p
 {
     setObjectName(QStringLiteral("CambiarDatosArticulosPage"));
     barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
-    barra()->setMaximumHeight(40);
     m_controller = new CambiarDatosArticuloController(this);
     setControlador(m_controller);
 }
@@ -35,7 +35,13 @@ CambiarDatosArticulosPage::CambiarDatosArticulosPage(QWidget *parent) : Pagina(p
 QWidget *CambiarDatosArticulosPage::construirCuerpo()
 {
     barra()->setTitulo(m_controller->nameArticulo());
-    auto *cuerpo = new QWidget;
+    auto *pagina = new QWidget;
+    auto *centro = new QHBoxLayout(pagina);
+    centro->setContentsMargins(0, 0, 0, 0);
+    // On a wide screen the labels stay near their values.
+    auto *cuerpo = new QWidget(pagina);
+    cuerpo->setMaximumWidth(kAnchoMaximo);
+    centro->addWidget(cuerpo);
     auto *columna = new QVBoxLayout(cuerpo);
     columna->setContentsMargins(12, 12, 12, 12);
     columna->setSpacing(8);
@@ -57,6 +63,7 @@ QWidget *CambiarDatosArticulosPage::construirCuerpo()
         for (const auto &[texto, color] : {std::pair{QStringLiteral("Cancelar"), EnumColorsBtn::rojo},
                                            std::pair{QStringLiteral("Aceptar"), EnumColorsBtn::azul}}) {
             auto *boton = new BotonMorlant(texto, QString(), color, 120, 45, cuerpo);
+            boton->setFocusPolicy(Qt::NoFocus);
             connect(boton, &QAbstractButton::clicked, c, [c, texto] { c->clickTecla(texto); });
             acciones->addWidget(boton);
         }
@@ -64,7 +71,7 @@ QWidget *CambiarDatosArticulosPage::construirCuerpo()
     acciones->addStretch();
     columna->addLayout(acciones);
     columna->addStretch();
-    return cuerpo;
+    return pagina;
 }
 
 QWidget *CambiarDatosArticulosPage::getItemArt(int indice, const DRowDatosArtCambiar &fila, QWidget *parent)
@@ -110,6 +117,8 @@ QWidget *CambiarDatosArticulosPage::masMenosWidget(QChar signo, int indice, QWid
     boton->setFondo(Temas::getColorBtn(EnumColorsBtn::azul), true, 5);
     boton->setAlturas(kAltoFila, kAltoFila);
     boton->setFixedSize(60, kAltoFila);
+    // A large sign in a short box: no padding, or it sits below the middle.
+    boton->setRelleno(2, 0);
     CambiarDatosArticuloController *c = m_controller;
     connect(boton, &QAbstractButton::clicked, c, [c, signo, indice] { c->masMenosClick(signo, indice); });
     return boton;
