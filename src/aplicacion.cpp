@@ -4,6 +4,7 @@
 #include "campana_qt.h"
 #include "cambiar_datos_articulo_page.h"
 #include "carta_page.h"
+#include "compuestos_botones_page.h"
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
 #include "config_page.h"
@@ -58,6 +59,8 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
     pila->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCambiarDatosArticulo),
                         [](const QVariantList &) { return new CambiarDatosArticulosPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
+                        [](const QVariantList &) { return new CompuestosBotonesPage; });
     pila->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new RecuperarDocPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });

@@ -1,0 +1,159 @@
+#include "compuestos_botones_controller.h"
+
+#include "app_controler.h"
+#include "dialogos.h"
+#include "temas.h"
+#include "utils.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+
+namespace {
+
+QString clase(const DRowComponente &c)
+{
+    if (c.idArticulo > 0)
+        return QStringLiteral("articulo");
+    return c.idSeccion > 0 ? QStringLiteral("seccion") : QString();
+}
+
+qint64 origen(const DRowComponente &c)
+{
+    return c.idArticulo > 0 ? c.idArticulo : c.idSeccion;
+}
+
+} // namespace
+
+CompuestosBotonesController::CompuestosBotonesController(QObject *parent) : Controlador(parent)
+{
+}
+
+QList<DRowComponente> *CompuestosBotonesController::sheet()
+{
+    return GBL::lstCompuestos.isEmpty() ? nullptr : &GBL::lstCompuestos.first().componentes;
+}
+
+const QList<DRowComponente> &CompuestosBotonesController::componentes() const
+{
+    static const QList<DRowComponente> ninguno;
+    return GBL::lstCompuestos.isEmpty() ? ninguno : GBL::lstCompuestos.constFirst().componentes;
+}
+
+void CompuestosBotonesController::onInit()
+{
+    const QVariantList &a = argumentos();
+    m_idArticulo = a.value(0).toLongLong();
+    m_titulo = a.value(1).toString();
+    m_plato = a.value(2).toLongLong();
+    m_desdeMenu = a.value(3).toBool();
+    if (QList<DRowComponente> *lista = sheet(); lista && m_desdeMenu) {
+        // The dish's earlier choice, restored into the sheet, shows as chosen.
+        for (DRowComponente &c : *lista) {
+            if (!c.lstUds.isEmpty() && c.lstUds.constFirst() > 0)
+                c.udsElegidas = 1;
+        }
+    }
+    update();
+}
+
+void CompuestosBotonesController::onClose()
+{
+    m_cerrado = true;
+}
+
+void CompuestosBotonesController::onClickComponente(int indice)
+{
+    QList<DRowComponente> *lista = sheet();
+    if (!lista || indice < 0 || indice >= lista->size())
+        return;
+    // A menu unit takes exactly one component.
+    if (m_desdeMenu) {
+        for (DRowComponente &c : *lista)
+            c.udsElegidas = 0;
+    }
+    ++(*lista)[indice].udsElegidas;
+    update();
+}
+
+void CompuestosBotonesController::vaciarBotones()
+{
+    if (QList<DRowComponente> *lista = sheet()) {
+        for (DRowComponente &c : *lista) {
+            if (c.idArticulo > 0 || c.idSeccion > 0)
+                c.udsElegidas = 0;
+        }
+    }
+    update();
+}
+
+void CompuestosBotonesController::quitarDelMenu()
+{
+    cerrarPagina(-1);
+}
+
+void CompuestosBotonesController::salir()
+{
+    cerrarPagina(false);
+}
+
+QList<DRowArtCompuestoTablaJson> CompuestosBotonesController::filasElegidas() const
+{
+    QList<DRowArtCompuestoTablaJson> filas;
+    qint64 unidad = 1;
+    for (const DRowComponente &c : componentes()) {
+        for (qint64 n = 0; n < c.udsElegidas; ++n, ++unidad) {
+            if (m_plato > 0)
+                filas.append({clase(c), 3, unidad, origen(c), double(m_plato), QString()});
+            filas.append({clase(c), c.accion, unidad, origen(c), 1.0, QString()});
+            for (const DRowComponente &f : componentes()) {
+                if (f.fijo)
+                    filas.append({QStringLiteral("articulo"), 0, unidad, f.idArticulo,
+                                  f.lstUds.isEmpty() ? 0.0 : f.lstUds.constFirst(), QString()});
+            }
+        }
+    }
+    return filas;
+}
+
+QCoro::Task<> CompuestosBotonesController::guardar()
+{
+    if (m_guardando)
+        co_return;
+    QPointer<CompuestosBotonesController> self(this);
+    const bool red = co_await Utils::checkConnectivity();
+    if (!self || m_cerrado)
+        co_return;
+    if (!red) {
+        co_await Dialogos::okMessage(QStringLiteral("Error"), ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
+        co_return;
+    }
+    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
+        co_await Dialogos::okMessage(QStringLiteral("Error"),
+                                     QStringLiteral("El usario actual no puede modificar un documento impreso"),
+                                     Temas::kAzulGris, Qt::white);
+        co_return;
+    }
+    const QList<DRowArtCompuestoTablaJson> filas = filasElegidas();
+    if (filas.isEmpty()) {
+        co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Al menos debe elegir una unidad"));
+        co_return;
+    }
+    if (m_desdeMenu) {
+        cerrarPagina(QVariant::fromValue(filas));
+        co_return;
+    }
+    nlohmann::ordered_json documento = nlohmann::ordered_json::array();
+    for (const DRowArtCompuestoTablaJson &f : filas)
+        documento.push_back(f.toJson());
+    const QString texto = QString::fromStdString(documento.dump());
+    m_guardando = true;
+    update();
+    const bool guardado = co_await GBL::oCn->saveCompuestosBotones(m_idArticulo, texto);
+    if (!self || m_cerrado)
+        co_return;
+    m_guardando = false;
+    update();
+    if (guardado)
+        cerrarPagina(true);
+}
