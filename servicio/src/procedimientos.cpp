@@ -242,13 +242,13 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
     case 28:
         return describirMesa(d, p);
     case 10:
-        throw ErrorServicio("El procedimiento 10 (ficha de compuestos) aún no está disponible en este servicio");
+        return fichaCompuesto(d, p);
     case 12:
         throw ErrorServicio("El procedimiento 12 (datos de cobro) aún no está disponible en este servicio");
     case 15:
         throw ErrorServicio("El procedimiento 15 (dividir documento) aún no está disponible en este servicio");
     case 19:
-        throw ErrorServicio("El procedimiento 19 (menús) aún no está disponible en este servicio");
+        return fichaDeMenu(d, p);
     default:
         throw ErrorServicio("Procedimiento desconocido: " + std::to_string(prcs));
     }
@@ -256,9 +256,14 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
 
 Json Procedimientos::enviado(const CuerpoPost &c)
 {
+    // The station and the device travel in the body.
+    const Dispositivo d{c.x, c.uuid};
     switch (c.prcs) {
     case 11:
-        throw ErrorServicio("El procedimiento 11 (guardar compuesto) aún no está disponible en este servicio");
+    case 20:
+        if (d.puesto.empty())
+            throw ErrorServicio("Falta el número de puesto («x»)");
+        return ejecutar([&] { return c.prcs == 11 ? guardarCompuesto(d, c) : guardarMenu(d, c); });
     case 13:
         throw ErrorServicio("El procedimiento 13 (facturar) aún no está disponible en este servicio");
     case 14:
@@ -270,8 +275,6 @@ Json Procedimientos::enviado(const CuerpoPost &c)
             throw ErrorServicio("La petición de recuperación no es válida: " + porQue);
         return ejecutar([&] { return recuperar(*peticion); });
     }
-    case 20:
-        throw ErrorServicio("El procedimiento 20 (guardar menú) aún no está disponible en este servicio");
     default:
         throw ErrorServicio("Procedimiento desconocido por POST: " + std::to_string(c.prcs));
     }
@@ -324,7 +327,7 @@ bool Procedimientos::anuloElMismo(const Dispositivo &d)
 
 void Procedimientos::comprobarLinea(std::int64_t documento, std::int64_t linea)
 {
-    SQLite::Statement &q = m_almacen.sentencia( "SELECT 1 FROM lineas WHERE id = ? AND documento = ?");
+    SQLite::Statement &q = m_almacen.sentencia( "SELECT 1 FROM lineas WHERE id = ? AND documento = ? AND padre IS NULL");
     q.bind(1, linea);
     q.bind(2, documento);
     if (!q.executeStep())
