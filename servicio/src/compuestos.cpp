@@ -144,7 +144,8 @@ std::int64_t leerPlato(double valor, bool enMenu, std::size_t n)
 {
     const auto plato = std::int64_t(valor);
     if (double(plato) != valor || ((plato < 0 || plato > 4) && !(enMenu && plato == kPlatoBebida)))
-        fallarFila(n, "el plato " + decimalTexto(valor, 2) + " no existe (1 a 4)");
+        fallarFila(n, "el plato " + (double(plato) == valor ? std::to_string(plato) : decimalTexto(valor, 2))
+                          + " no existe (1 a 4)");
     return plato;
 }
 
