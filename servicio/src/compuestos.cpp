@@ -13,11 +13,6 @@ namespace {
 constexpr double kPesoMaximo = 1000;
 constexpr std::size_t kFilasMaximas = 10000;
 
-std::string entre(const std::string &texto)
-{
-    return "«" + texto + "»";
-}
-
 FilaFicha filaFija(const char *nombre, std::int64_t accion, std::int64_t control)
 {
     FilaFicha f;
@@ -39,11 +34,11 @@ FilaFicha filaDeDefinicion(const Json &c, const std::string &compuesto)
     f.fijo = c.value("fijo", false);
     f.valores = {c.value("valor", 0.0)};
     if (f.accion != kAccionComponente && f.accion != kAccionPropia && f.accion != kAccionPlato && f.accion != kAccionPeso)
-        throw ErrorServicio("La ficha de " + entre(compuesto) + " tiene una fila de acción " + std::to_string(f.accion)
+        throw ErrorServicio("La ficha de " + entreComillas(compuesto) + " tiene una fila de acción " + std::to_string(f.accion)
                             + ", que el servicio pone por sí mismo o no conoce");
     // A posted choice names a component only by its article or its section.
     if (f.accion == kAccionComponente && f.idArticulo <= 0 && f.idSeccion <= 0)
-        throw ErrorServicio("La ficha de " + entre(compuesto) + " tiene el componente " + entre(f.nombre)
+        throw ErrorServicio("La ficha de " + entreComillas(compuesto) + " tiene el componente " + entreComillas(f.nombre)
                             + " sin artículo ni sección");
     return f;
 }
@@ -86,12 +81,7 @@ struct FilaEleccion
 
 std::int64_t enteroDeFila(const Json &fila, const char *clave, std::size_t n)
 {
-    const auto it = fila.find(clave);
-    if (it == fila.end() || it->is_null())
-        return 0;
-    if (!it->is_number_integer())
-        fallarFila(n, "«" + std::string(clave) + "» debe ser un número entero");
-    return it->get<std::int64_t>();
+    return enteroDeObjeto(fila, clave, "Fila " + std::to_string(n) + " de la elección: ");
 }
 
 FilaEleccion leerFila(const Json &fila, std::size_t n)
@@ -102,7 +92,7 @@ FilaEleccion leerFila(const Json &fila, std::size_t n)
     for (const char *clave : {"id", "nombre"}) {
         const auto it = fila.find(clave);
         if (it != fila.end() && !it->is_null() && !it->is_string())
-            fallarFila(n, "«" + std::string(clave) + "» debe ser un texto");
+            fallarFila(n, entreComillas(clave) + " debe ser un texto");
     }
     e.id = fila.value("id", std::string());
     e.accion = enteroDeFila(fila, "accion_comp", n);
@@ -137,7 +127,7 @@ std::size_t indiceDeAccion(const FichaCompuesto &f, std::int64_t accion, std::si
     for (std::size_t i = 0; i < f.filas.size(); ++i)
         if (f.filas[i].accion == accion)
             return i;
-    fallarFila(n, entre(f.nombre) + " no tiene fila de acción " + std::to_string(accion));
+    fallarFila(n, entreComillas(f.nombre) + " no tiene fila de acción " + std::to_string(accion));
 }
 
 std::int64_t leerPlato(double valor, bool enMenu, std::size_t n)
@@ -185,7 +175,7 @@ void aplicar(UnidadElegida &u, const FilaEleccion &e, const FichaCompuesto &f, b
     case kAccionComponente: {
         const auto i = componenteDe(f, e);
         if (!i)
-            fallarFila(n, entre(e.id) + " " + std::to_string(e.origen) + " no es ningún componente de " + entre(f.nombre));
+            fallarFila(n, entreComillas(e.id) + " " + std::to_string(e.origen) + " no es ningún componente de " + entreComillas(f.nombre));
         // Fixed components are part of every unit whatever is posted for them.
         if (!f.filas[*i].fijo)
             elegir(u, *i, e.valor);
@@ -211,8 +201,8 @@ void comprobarExclusiones(const UnidadElegida &u, const FichaCompuesto &f)
             continue;
         const auto [otra, nueva] = porGrupo.emplace(r.grupo, fila);
         if (!nueva)
-            throw ErrorServicio("En la unidad " + std::to_string(u.numero) + " de " + entre(f.nombre) + " se eligieron "
-                                + entre(f.filas[otra->second].nombre) + " y " + entre(r.nombre) + ", que se excluyen");
+            throw ErrorServicio("En la unidad " + std::to_string(u.numero) + " de " + entreComillas(f.nombre) + " se eligieron "
+                                + entreComillas(f.filas[otra->second].nombre) + " y " + entreComillas(r.nombre) + ", que se excluyen");
     }
 }
 
@@ -313,17 +303,17 @@ const FilaFicha *FichaCompuesto::filaDeAccion(std::int64_t accion) const
 FichaCompuesto definicionCompuesto(const Articulo &a)
 {
     if (!a.compuesto)
-        throw ErrorServicio(entre(a.nombre) + " no es un artículo compuesto");
+        throw ErrorServicio(entreComillas(a.nombre) + " no es un artículo compuesto");
     try {
         const Json def = Json::parse(*a.compuesto);
         FichaCompuesto f{def.at("modo").get<std::string>(), a.nombre, {}};
         if (f.modo != kModoBotones && f.modo != kModoTabla && f.modo != kModoSinFicha)
-            throw ErrorServicio("La ficha de " + entre(a.nombre) + " tiene un modo desconocido: " + f.modo);
+            throw ErrorServicio("La ficha de " + entreComillas(a.nombre) + " tiene un modo desconocido: " + f.modo);
         for (const Json &c : def.value("componentes", Json::array()))
             f.filas.push_back(filaDeDefinicion(c, a.nombre));
         return f;
     } catch (const Json::exception &e) {
-        throw ErrorServicio("La ficha de " + entre(a.nombre) + " no se puede leer: " + e.what());
+        throw ErrorServicio("La ficha de " + entreComillas(a.nombre) + " no se puede leer: " + e.what());
     }
 }
 
@@ -373,9 +363,9 @@ FichaCompuesto fichaDeLinea(const Articulo &a, const Json &guardada, std::int64_
 std::vector<UnidadElegida> leerEleccion(const Json &filas, const FichaCompuesto &ficha, bool enMenu, bool conBorrado)
 {
     if (!filas.is_array())
-        throw ErrorServicio("La elección de " + entre(ficha.nombre) + " debe ser una lista de filas");
+        throw ErrorServicio("La elección de " + entreComillas(ficha.nombre) + " debe ser una lista de filas");
     if (filas.size() > kFilasMaximas)
-        throw ErrorServicio("La elección de " + entre(ficha.nombre) + " tiene demasiadas filas");
+        throw ErrorServicio("La elección de " + entreComillas(ficha.nombre) + " tiene demasiadas filas");
     std::map<std::int64_t, UnidadElegida> unidades;
     std::size_t n = 0;
     for (const Json &fila : filas) {

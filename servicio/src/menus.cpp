@@ -7,11 +7,6 @@ namespace servicio {
 
 namespace {
 
-std::string entre(const std::string &texto)
-{
-    return "«" + texto + "»";
-}
-
 std::string unidadTexto(std::size_t columna)
 {
     return "la unidad " + std::to_string(columna + 1) + " del menú";
@@ -31,12 +26,7 @@ FilaMenu filaVacia(std::int64_t idRow, std::int64_t accion, const std::string &n
 
 std::int64_t entero(const Json &fila, const char *clave, std::size_t n)
 {
-    const auto it = fila.find(clave);
-    if (it == fila.end() || it->is_null())
-        return 0;
-    if (!it->is_number_integer())
-        throw ErrorServicio("Fila " + std::to_string(n) + " del menú: «" + clave + "» debe ser un número entero");
-    return it->get<std::int64_t>();
+    return enteroDeObjeto(fila, clave, "Fila " + std::to_string(n) + " del menú: ");
 }
 
 // The columns of one posted row.
@@ -81,7 +71,7 @@ Columnas leerFila(const Json &fila, const FilaMenu &entregada, std::size_t n)
     if (entero(fila, "idRow", n) != entregada.idRow || entero(fila, "accion", n) != entregada.accion
         || entero(fila, "idArticulo", n) != entregada.idArticulo || entero(fila, "plato", n) != entregada.plato)
         throw ErrorServicio("La fila " + std::to_string(n) + " del menú no es la que se entregó ("
-                            + entre(entregada.nombre) + ")");
+                            + entreComillas(entregada.nombre) + ")");
     return leerColumnas(fila, n);
 }
 
@@ -95,16 +85,16 @@ bool tieneEleccion(const Json &lista)
 PlatoElegido platoElegido(const FilaMenu &r, std::size_t i, const Columnas &c, std::size_t k)
 {
     if (r.tipoControl != kControlVarios && r.tipoControl != kControlUno && !r.esCompuesto())
-        throw ErrorServicio(entre(r.nombre) + " no se puede elegir en " + unidadTexto(k));
+        throw ErrorServicio(entreComillas(r.nombre) + " no se puede elegir en " + unidadTexto(k));
     const std::int64_t plato = c.platoUds[k];
     if ((plato < 1 || plato > 4) && plato != kPlatoBebida)
-        throw ErrorServicio("El plato de " + entre(r.nombre) + " en " + unidadTexto(k)
+        throw ErrorServicio("El plato de " + entreComillas(r.nombre) + " en " + unidadTexto(k)
                             + " debe ser de 1 a 4, o 100 para una bebida");
     PlatoElegido p{i, plato, Json()};
     if (r.esCompuesto()) {
         p.eleccion = k < c.compuestos.size() ? c.compuestos[k] : Json::array();
         if (!tieneEleccion(p.eleccion))
-            throw ErrorServicio("El compuesto " + entre(r.nombre) + " de " + unidadTexto(k) + " no tiene elección");
+            throw ErrorServicio("El compuesto " + entreComillas(r.nombre) + " de " + unidadTexto(k) + " no tiene elección");
     }
     return p;
 }
@@ -119,8 +109,8 @@ void comprobarUnoPorPlato(const UnidadMenu &u, const FichaMenu &ficha)
         for (const PlatoElegido &b : u.platos) {
             const FilaMenu &fb = ficha.filas[b.fila];
             if (b.fila != a.fila && fb.plato == fa.plato)
-                throw ErrorServicio("En " + unidadTexto(std::size_t(u.numero - 1)) + " se eligieron " + entre(fa.nombre)
-                                    + " y " + entre(fb.nombre) + ", y solo se elige un plato de cada");
+                throw ErrorServicio("En " + unidadTexto(std::size_t(u.numero - 1)) + " se eligieron " + entreComillas(fa.nombre)
+                                    + " y " + entreComillas(fb.nombre) + ", y solo se elige un plato de cada");
         }
     }
 }
@@ -179,19 +169,19 @@ std::size_t FichaMenu::unidades() const
 DefinicionMenu definicionMenu(const Articulo &a)
 {
     if (!a.menu)
-        throw ErrorServicio(entre(a.nombre) + " no es un menú");
+        throw ErrorServicio(entreComillas(a.nombre) + " no es un menú");
     try {
         const Json def = Json::parse(*a.menu);
         DefinicionMenu m;
         m.tipoControl = def.value("tipoControl", kControlUno);
         if (m.tipoControl != kControlVarios && m.tipoControl != kControlUno)
-            throw ErrorServicio("El menú " + entre(a.nombre) + " tiene una forma de elegir desconocida");
+            throw ErrorServicio("El menú " + entreComillas(a.nombre) + " tiene una forma de elegir desconocida");
         for (const Json &plato : def.at("platos"))
             for (const Json &articulo : plato.at("articulos"))
                 m.platos.emplace_back(plato.at("plato").get<std::int64_t>(), articulo.get<std::int64_t>());
         return m;
     } catch (const Json::exception &e) {
-        throw ErrorServicio("El menú " + entre(a.nombre) + " no se puede leer: " + e.what());
+        throw ErrorServicio("El menú " + entreComillas(a.nombre) + " no se puede leer: " + e.what());
     }
 }
 

@@ -35,6 +35,24 @@ struct UnidadPartes
     std::vector<Parte> partes;
 };
 
+// A part as it is kept under its line; plato 0 is no course.
+struct ParteGuardada
+{
+    std::int64_t id = 0;
+    std::int64_t unidad = 0;
+    std::string nombre;
+    std::int64_t articulo = 0;
+    std::int64_t plato = 0;
+    double peso = 0;
+    std::int64_t impresora = 0;
+    std::int64_t clase = kLineaSimple;
+    std::string eleccion;
+};
+
+class Almacen;
+// The parts under a line, in the order they were written.
+std::vector<ParteGuardada> partesGuardadas(Almacen &almacen, std::int64_t padre);
+
 // The own line of a compound or of a set menu, as written.
 struct Cabecera
 {

@@ -15,15 +15,6 @@
 
 namespace servicio {
 
-namespace {
-
-std::string nombreDe(const std::string &clave)
-{
-    return "«" + clave + "»";
-}
-
-} // namespace
-
 bool esUtf8Valido(std::string_view texto)
 {
     // Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -64,6 +55,21 @@ bool esUtf8Valido(std::string_view texto)
     return true;
 }
 
+std::string entreComillas(std::string_view texto)
+{
+    return "«" + std::string(texto) + "»";
+}
+
+std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::string &donde)
+{
+    const auto it = objeto.find(clave);
+    if (it == objeto.end() || it->is_null())
+        return 0;
+    if (!it->is_number_integer())
+        throw ErrorServicio(donde + entreComillas(clave) + " debe ser un número entero");
+    return it->get<std::int64_t>();
+}
+
 std::size_t largoUtf8(std::string_view texto)
 {
     std::size_t n = 0;
@@ -76,13 +82,13 @@ std::string Parametros::texto(const std::string &clave) const
 {
     const auto it = m_valores.find(clave);
     if (it == m_valores.end())
-        throw ErrorServicio("Falta el parámetro " + nombreDe(clave));
+        throw ErrorServicio("Falta el parámetro " + entreComillas(clave));
     // Stored texts come back in every later answer: a broken one would break them all.
     if (!esUtf8Valido(it->second))
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " no es texto UTF-8 válido");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " no es texto UTF-8 válido");
     // A NUL would cut the text short wherever it is read as a C string, error texts included.
     if (it->second.find('\0') != std::string::npos)
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " contiene un carácter nulo");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " contiene un carácter nulo");
     return it->second;
 }
 
@@ -90,7 +96,7 @@ std::string Parametros::texto(const std::string &clave, std::size_t maximoCaract
 {
     std::string t = texto(clave);
     if (largoUtf8(t) > maximoCaracteres)
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " no puede pasar de " + std::to_string(maximoCaracteres)
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " no puede pasar de " + std::to_string(maximoCaracteres)
                             + " caracteres");
     return t;
 }
@@ -107,7 +113,7 @@ std::int64_t Parametros::entero(const std::string &clave) const
     std::int64_t valor = 0;
     const auto [fin, error] = std::from_chars(t.data(), t.data() + t.size(), valor);
     if (t.empty() || error != std::errc() || fin != t.data() + t.size())
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " debe ser un número entero");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " debe ser un número entero");
     return valor;
 }
 
@@ -122,7 +128,7 @@ double Parametros::real(const std::string &clave) const
     double valor = 0;
     const auto [fin, error] = std::from_chars(t.data(), t.data() + t.size(), valor);
     if (t.empty() || error != std::errc() || fin != t.data() + t.size() || !std::isfinite(valor))
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " debe ser un número");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " debe ser un número");
     return valor;
 }
 

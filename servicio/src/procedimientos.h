@@ -161,6 +161,8 @@ private:
     // the same so that the kitchen's marks on them stay.
     void guardarPartes(std::int64_t documento, std::int64_t padre, const std::vector<UnidadPartes> &unidades);
     void insertarParte(std::int64_t documento, std::int64_t padre, std::int64_t unidad, const Parte &p);
+    // A kept part (and its own parts) into another unit, course or weight; the kitchen hears of it.
+    void moverParte(std::int64_t id, std::int64_t unidad, const Parte &p);
     // Tells the kitchen about a line's units, course or name; a new arrival restarts its age.
     void tocarLineaCocina(std::int64_t linea, bool reiniciarEdad = true);
 
@@ -174,6 +176,10 @@ inline constexpr std::size_t kLargoMaximoTexto = 200;
 // Money and quantities as the client reads them in text: "12.50".
 std::string decimalTexto(double valor, int decimales = 2);
 bool esUtf8Valido(std::string_view texto);
+// A name as messages quote it: «name».
+std::string entreComillas(std::string_view texto);
+// An integer member of a posted object, 0 when missing; refuses clearly any other form.
+std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::string &donde);
 // Characters (code points) of a valid UTF-8 text.
 std::size_t largoUtf8(std::string_view texto);
 std::int64_t ahora();

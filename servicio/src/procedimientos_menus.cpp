@@ -26,19 +26,11 @@ std::vector<PlatoDeMenu> platosDeMenu(Almacen &almacen, const DefinicionMenu &de
 
 std::vector<PlatoServido> platosServidos(Almacen &almacen, std::int64_t linea)
 {
-    SQLite::Statement &q = almacen.sentencia(
-        "SELECT unidad, articulo, plato1, plato2, plato3, plato4, COALESCE(eleccion, '[]') FROM lineas"
-        " WHERE padre = ? ORDER BY unidad, id");
-    q.bind(1, linea);
     std::vector<PlatoServido> servidos;
-    while (q.executeStep()) {
-        PlatoServido s{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), kPlatoBebida, Json()};
-        for (int i = 0; i < 4; ++i)
-            if (q.getColumn(2 + i).getInt64() > 0)
-                s.plato = i + 1;
-        s.eleccion = Json::parse(q.getColumn(6).getString());
-        servidos.push_back(std::move(s));
-    }
+    for (const ParteGuardada &p : partesGuardadas(almacen, linea))
+        // A dish with no course for the kitchen is a drink.
+        servidos.push_back({p.unidad, p.articulo, p.plato > 0 ? p.plato : kPlatoBebida,
+                            Json::parse(p.eleccion.empty() ? "[]" : p.eleccion)});
     return servidos;
 }
 

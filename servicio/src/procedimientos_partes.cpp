@@ -10,49 +10,9 @@ namespace servicio {
 
 namespace {
 
-// A part already under the line.
-struct Existente
+bool mismaParte(const ParteGuardada &e, std::int64_t antes, const Parte &p)
 {
-    std::int64_t id = 0;
-    std::int64_t unidad = 0;
-    std::string nombre;
-    std::int64_t articulo = 0;
-    std::int64_t plato = 0;
-    double peso = 0;
-    std::int64_t impresora = 0;
-    std::int64_t clase = kLineaSimple;
-    std::string eleccion;
-    bool usada = false;
-};
-
-std::vector<Existente> partesDe(Almacen &almacen, std::int64_t padre)
-{
-    SQLite::Statement &q = almacen.sentencia(
-        "SELECT id, unidad, nombre, articulo, plato1, plato2, plato3, plato4, peso, impresora, clase,"
-        " COALESCE(eleccion, '') FROM lineas WHERE padre = ? ORDER BY id");
-    q.bind(1, padre);
-    std::vector<Existente> partes;
-    while (q.executeStep()) {
-        Existente e;
-        e.id = q.getColumn(0).getInt64();
-        e.unidad = q.getColumn(1).getInt64();
-        e.nombre = q.getColumn(2).getString();
-        e.articulo = q.getColumn(3).getInt64();
-        for (int i = 0; i < 4; ++i)
-            if (q.getColumn(4 + i).getInt64() > 0)
-                e.plato = i + 1;
-        e.peso = q.getColumn(8).getDouble();
-        e.impresora = q.getColumn(9).getInt64();
-        e.clase = q.getColumn(10).getInt64();
-        e.eleccion = q.getColumn(11).getString();
-        partes.push_back(std::move(e));
-    }
-    return partes;
-}
-
-bool mismaParte(const Existente &e, std::int64_t antes, const Parte &p)
-{
-    return !e.usada && antes > 0 && e.unidad == antes && e.articulo == p.articulo && e.nombre == p.nombre
+    return antes > 0 && e.unidad == antes && e.articulo == p.articulo && e.nombre == p.nombre
            && e.clase == p.clase && e.eleccion == p.eleccion && e.impresora == p.impresora;
 }
 
@@ -69,6 +29,31 @@ void ponerUnidadYPlato(Almacen &almacen, const char *donde, std::int64_t id, std
 }
 
 } // namespace
+
+std::vector<ParteGuardada> partesGuardadas(Almacen &almacen, std::int64_t padre)
+{
+    SQLite::Statement &q = almacen.sentencia(
+        "SELECT id, unidad, nombre, articulo, plato1, plato2, plato3, plato4, peso, impresora, clase,"
+        " COALESCE(eleccion, '') FROM lineas WHERE padre = ? ORDER BY id");
+    q.bind(1, padre);
+    std::vector<ParteGuardada> partes;
+    while (q.executeStep()) {
+        ParteGuardada e;
+        e.id = q.getColumn(0).getInt64();
+        e.unidad = q.getColumn(1).getInt64();
+        e.nombre = q.getColumn(2).getString();
+        e.articulo = q.getColumn(3).getInt64();
+        for (int i = 0; i < 4; ++i)
+            if (q.getColumn(4 + i).getInt64() > 0)
+                e.plato = i + 1;
+        e.peso = q.getColumn(8).getDouble();
+        e.impresora = q.getColumn(9).getInt64();
+        e.clase = q.getColumn(10).getInt64();
+        e.eleccion = q.getColumn(11).getString();
+        partes.push_back(std::move(e));
+    }
+    return partes;
+}
 
 void Procedimientos::entregarFicha(const Dispositivo &d, const char *clase, const std::string &accion, std::int64_t id,
                                    std::int64_t plato, const Json &hoja)
@@ -186,39 +171,46 @@ void Procedimientos::insertarParte(std::int64_t documento, std::int64_t padre, s
         insertarParte(documento, id, unidad, hija);
 }
 
+void Procedimientos::moverParte(std::int64_t id, std::int64_t unidad, const Parte &p)
+{
+    ponerUnidadYPlato(m_almacen, "id", id, unidad, p.plato);
+    SQLite::Statement &peso = m_almacen.sentencia("UPDATE lineas SET peso = ? WHERE id = ?");
+    peso.bind(1, p.peso);
+    peso.bind(2, id);
+    peso.exec();
+    // A compound dish's components are the same as its choice: they follow it.
+    ponerUnidadYPlato(m_almacen, "padre", id, unidad, p.plato);
+    tocarLineaCocina(id, false);
+    for (const ParteGuardada &hija : partesGuardadas(m_almacen, id))
+        tocarLineaCocina(hija.id, false);
+}
+
 void Procedimientos::guardarPartes(std::int64_t documento, std::int64_t padre, const std::vector<UnidadPartes> &unidades)
 {
-    std::vector<Existente> existentes = partesDe(m_almacen, padre);
+    const std::vector<ParteGuardada> existentes = partesGuardadas(m_almacen, padre);
+    std::vector<bool> usadas(existentes.size(), false);
     for (std::size_t u = 0; u < unidades.size(); ++u) {
         const auto numero = std::int64_t(u + 1);
         for (const Parte &p : unidades[u].partes) {
-            const auto e = std::find_if(existentes.begin(), existentes.end(),
-                                        [&](const Existente &x) { return mismaParte(x, unidades[u].antes, p); });
-            if (e == existentes.end()) {
+            std::size_t i = 0;
+            while (i < existentes.size() && (usadas[i] || !mismaParte(existentes[i], unidades[u].antes, p)))
+                ++i;
+            if (i == existentes.size()) {
                 insertarParte(documento, padre, numero, p);
                 continue;
             }
-            e->usada = true;
-            if (e->unidad == numero && e->plato == p.plato && e->peso == p.peso)
-                continue;
-            ponerUnidadYPlato(m_almacen, "id", e->id, numero, p.plato);
-            SQLite::Statement &peso = m_almacen.sentencia("UPDATE lineas SET peso = ? WHERE id = ?");
-            peso.bind(1, p.peso);
-            peso.bind(2, e->id);
-            peso.exec();
-            // A compound dish's components are the same as its choice: they follow it.
-            ponerUnidadYPlato(m_almacen, "padre", e->id, numero, p.plato);
-            tocarLineaCocina(e->id, false);
-            for (const Existente &hija : partesDe(m_almacen, e->id))
-                tocarLineaCocina(hija.id, false);
+            usadas[i] = true;
+            const ParteGuardada &e = existentes[i];
+            if (e.unidad != numero || e.plato != p.plato || e.peso != p.peso)
+                moverParte(e.id, numero, p);
         }
     }
     bool quitadas = false;
     SQLite::Statement &borrar = m_almacen.sentencia("DELETE FROM lineas WHERE id = ?");
-    for (const Existente &e : existentes) {
-        if (e.usada)
+    for (std::size_t i = 0; i < existentes.size(); ++i) {
+        if (usadas[i])
             continue;
-        borrar.bind(1, e.id);
+        borrar.bind(1, existentes[i].id);
         borrar.exec();
         borrar.reset();
         quitadas = true;
