@@ -58,6 +58,10 @@ CREATE TABLE IF NOT EXISTS uds_cocina(id INTEGER PRIMARY KEY AUTOINCREMENT,
 -- hold sondeos(puesto, secuencia), one mark per station: only its counter is still read.
 CREATE TABLE IF NOT EXISTS sondeos_dispositivo(puesto TEXT NOT NULL, uuid TEXT NOT NULL, secuencia INTEGER NOT NULL,
     PRIMARY KEY(puesto, uuid));
+-- The last compound sheet and the last menu sheet handed to each device: what it posts applies to them.
+CREATE TABLE IF NOT EXISTS fichas(puesto TEXT NOT NULL, uuid TEXT NOT NULL, clase TEXT NOT NULL,
+    documento INTEGER NOT NULL, accion TEXT NOT NULL, id INTEGER NOT NULL, plato INTEGER NOT NULL, hoja TEXT NOT NULL,
+    PRIMARY KEY(puesto, uuid, clase));
 CREATE TABLE IF NOT EXISTS comentarios(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL,
     texto TEXT NOT NULL, imprimir INTEGER NOT NULL, creado INTEGER NOT NULL);
 )SQL";
@@ -79,11 +83,19 @@ constexpr ColumnaNueva kColumnasNuevas[] = {
     {"sesiones", "anulado", "INTEGER"},
     // The change counter, so that a new comment rings like a new line.
     {"comentarios", "secuencia", "INTEGER NOT NULL DEFAULT 0"},
+    // The parts of a compound or a set menu hang from its own line (padre), in a unit of it;
+    // clase tells a plain line from such an own line, which keeps the choice (eleccion).
+    {"lineas", "padre", "INTEGER REFERENCES lineas(id) ON DELETE CASCADE"},
+    {"lineas", "unidad", "INTEGER NOT NULL DEFAULT 0"},
+    {"lineas", "clase", "INTEGER NOT NULL DEFAULT 0"},
+    {"lineas", "eleccion", "TEXT"},
+    {"lineas", "peso", "REAL NOT NULL DEFAULT 0"},
 };
 
 constexpr const char *kIndicesDeColumnasNuevas = R"SQL(
 CREATE INDEX IF NOT EXISTS documentos_cerrado ON documentos(cerrado);
 CREATE INDEX IF NOT EXISTS comentarios_documento ON comentarios(documento);
+CREATE INDEX IF NOT EXISTS lineas_padre ON lineas(padre);
 )SQL";
 
 bool tieneColumna(SQLite::Database &db, const char *tabla, const char *columna)

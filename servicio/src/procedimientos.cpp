@@ -15,15 +15,6 @@
 
 namespace servicio {
 
-namespace {
-
-std::string nombreDe(const std::string &clave)
-{
-    return "«" + clave + "»";
-}
-
-} // namespace
-
 bool esUtf8Valido(std::string_view texto)
 {
     // Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -64,6 +55,21 @@ bool esUtf8Valido(std::string_view texto)
     return true;
 }
 
+std::string entreComillas(std::string_view texto)
+{
+    return "«" + std::string(texto) + "»";
+}
+
+std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::string &donde)
+{
+    const auto it = objeto.find(clave);
+    if (it == objeto.end() || it->is_null())
+        return 0;
+    if (!it->is_number_integer())
+        throw ErrorServicio(donde + entreComillas(clave) + " debe ser un número entero");
+    return it->get<std::int64_t>();
+}
+
 std::size_t largoUtf8(std::string_view texto)
 {
     std::size_t n = 0;
@@ -76,13 +82,13 @@ std::string Parametros::texto(const std::string &clave) const
 {
     const auto it = m_valores.find(clave);
     if (it == m_valores.end())
-        throw ErrorServicio("Falta el parámetro " + nombreDe(clave));
+        throw ErrorServicio("Falta el parámetro " + entreComillas(clave));
     // Stored texts come back in every later answer: a broken one would break them all.
     if (!esUtf8Valido(it->second))
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " no es texto UTF-8 válido");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " no es texto UTF-8 válido");
     // A NUL would cut the text short wherever it is read as a C string, error texts included.
     if (it->second.find('\0') != std::string::npos)
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " contiene un carácter nulo");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " contiene un carácter nulo");
     return it->second;
 }
 
@@ -90,7 +96,7 @@ std::string Parametros::texto(const std::string &clave, std::size_t maximoCaract
 {
     std::string t = texto(clave);
     if (largoUtf8(t) > maximoCaracteres)
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " no puede pasar de " + std::to_string(maximoCaracteres)
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " no puede pasar de " + std::to_string(maximoCaracteres)
                             + " caracteres");
     return t;
 }
@@ -107,7 +113,7 @@ std::int64_t Parametros::entero(const std::string &clave) const
     std::int64_t valor = 0;
     const auto [fin, error] = std::from_chars(t.data(), t.data() + t.size(), valor);
     if (t.empty() || error != std::errc() || fin != t.data() + t.size())
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " debe ser un número entero");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " debe ser un número entero");
     return valor;
 }
 
@@ -122,7 +128,7 @@ double Parametros::real(const std::string &clave) const
     double valor = 0;
     const auto [fin, error] = std::from_chars(t.data(), t.data() + t.size(), valor);
     if (t.empty() || error != std::errc() || fin != t.data() + t.size() || !std::isfinite(valor))
-        throw ErrorServicio("El parámetro " + nombreDe(clave) + " debe ser un número");
+        throw ErrorServicio("El parámetro " + entreComillas(clave) + " debe ser un número");
     return valor;
 }
 
@@ -242,13 +248,13 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
     case 28:
         return describirMesa(d, p);
     case 10:
-        throw ErrorServicio("El procedimiento 10 (ficha de compuestos) aún no está disponible en este servicio");
+        return fichaCompuesto(d, p);
     case 12:
         throw ErrorServicio("El procedimiento 12 (datos de cobro) aún no está disponible en este servicio");
     case 15:
         throw ErrorServicio("El procedimiento 15 (dividir documento) aún no está disponible en este servicio");
     case 19:
-        throw ErrorServicio("El procedimiento 19 (menús) aún no está disponible en este servicio");
+        return fichaDeMenu(d, p);
     default:
         throw ErrorServicio("Procedimiento desconocido: " + std::to_string(prcs));
     }
@@ -256,9 +262,14 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
 
 Json Procedimientos::enviado(const CuerpoPost &c)
 {
+    // The station and the device travel in the body.
+    const Dispositivo d{c.x, c.uuid};
     switch (c.prcs) {
     case 11:
-        throw ErrorServicio("El procedimiento 11 (guardar compuesto) aún no está disponible en este servicio");
+    case 20:
+        if (d.puesto.empty())
+            throw ErrorServicio("Falta el número de puesto («x»)");
+        return ejecutar([&] { return c.prcs == 11 ? guardarCompuesto(d, c) : guardarMenu(d, c); });
     case 13:
         throw ErrorServicio("El procedimiento 13 (facturar) aún no está disponible en este servicio");
     case 14:
@@ -270,8 +281,6 @@ Json Procedimientos::enviado(const CuerpoPost &c)
             throw ErrorServicio("La petición de recuperación no es válida: " + porQue);
         return ejecutar([&] { return recuperar(*peticion); });
     }
-    case 20:
-        throw ErrorServicio("El procedimiento 20 (guardar menú) aún no está disponible en este servicio");
     default:
         throw ErrorServicio("Procedimiento desconocido por POST: " + std::to_string(c.prcs));
     }
@@ -324,7 +333,7 @@ bool Procedimientos::anuloElMismo(const Dispositivo &d)
 
 void Procedimientos::comprobarLinea(std::int64_t documento, std::int64_t linea)
 {
-    SQLite::Statement &q = m_almacen.sentencia( "SELECT 1 FROM lineas WHERE id = ? AND documento = ?");
+    SQLite::Statement &q = m_almacen.sentencia( "SELECT 1 FROM lineas WHERE id = ? AND documento = ? AND padre IS NULL");
     q.bind(1, linea);
     q.bind(2, documento);
     if (!q.executeStep())

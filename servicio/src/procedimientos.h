@@ -2,6 +2,7 @@
 
 #include "almacen.h"
 #include "impresion.h"
+#include "partes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -110,6 +111,12 @@ private:
     Json borrarLinea(const Dispositivo &d, const Parametros &p);
     Json renombrarLinea(const Dispositivo &d, const Parametros &p);
     Json soloFijos(const Parametros &p);
+    Json modificarLinea(std::int64_t documento, std::int64_t id, const Parametros &p);
+    // Compounds and set menus: their sheets, and the choices posted for them.
+    Json fichaCompuesto(const Dispositivo &d, const Parametros &p);
+    Json guardarCompuesto(const Dispositivo &d, const CuerpoPost &c);
+    Json fichaDeMenu(const Dispositivo &d, const Parametros &p);
+    Json guardarMenu(const Dispositivo &d, const CuerpoPost &c);
     // The kitchen's.
     Json comandas(const Dispositivo &d, const Parametros &p);
     Json marcar(const Parametros &p);
@@ -132,6 +139,30 @@ private:
     CabeceraTicket cabeceraTicket(const Dispositivo &d, std::int64_t documento);
     void comprobarLinea(std::int64_t documento, std::int64_t linea);
     void olvidarDescripcion(std::int64_t documento);
+
+    // The last sheet of each kind handed to a device: a posted choice applies to it.
+    struct FichaEntregada
+    {
+        std::string accion;
+        std::int64_t id = 0;
+        std::int64_t plato = 0;
+        Json hoja;
+    };
+    void entregarFicha(const Dispositivo &d, const char *clase, const std::string &accion, std::int64_t id,
+                       std::int64_t plato, const Json &hoja);
+    // Refuses clearly when none was handed out for the document the device has open.
+    FichaEntregada fichaEntregada(const Dispositivo &d, const char *clase);
+    void olvidarFicha(const Dispositivo &d, const char *clase);
+    // An own line of that kind in the document; refuses any other.
+    LineaCabecera cabeceraDe(std::int64_t documento, std::int64_t linea, std::int64_t clase);
+    // Writes a new own line (linea 0) or the new units of an existing one; returns its id.
+    std::int64_t escribirCabecera(std::int64_t documento, std::int64_t linea, const Cabecera &c);
+    // Keeps under a line the parts of each unit, reusing the parts of a unit that are still
+    // the same so that the kitchen's marks on them stay.
+    void guardarPartes(std::int64_t documento, std::int64_t padre, const std::vector<UnidadPartes> &unidades);
+    void insertarParte(std::int64_t documento, std::int64_t padre, std::int64_t unidad, const Parte &p);
+    // A kept part (and its own parts) into another unit, course or weight; the kitchen hears of it.
+    void moverParte(std::int64_t id, std::int64_t unidad, const Parte &p);
     // Tells the kitchen about a line's units, course or name; a new arrival restarts its age.
     void tocarLineaCocina(std::int64_t linea, bool reiniciarEdad = true);
 
@@ -145,6 +176,10 @@ inline constexpr std::size_t kLargoMaximoTexto = 200;
 // Money and quantities as the client reads them in text: "12.50".
 std::string decimalTexto(double valor, int decimales = 2);
 bool esUtf8Valido(std::string_view texto);
+// A name as messages quote it: «name».
+std::string entreComillas(std::string_view texto);
+// An integer member of a posted object, 0 when missing; refuses clearly any other form.
+std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::string &donde);
 // Characters (code points) of a valid UTF-8 text.
 std::size_t largoUtf8(std::string_view texto);
 std::int64_t ahora();

@@ -1,11 +1,14 @@
 // What the kitchen screens and the waiters' pick-up view ask for, and the cook's marks.
 #include "procedimientos.h"
 
+#include "partes.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace servicio {
@@ -50,9 +53,12 @@ std::int64_t platoDe(const Json &linea)
     return 0;
 }
 
-// A comment for the kitchen rides on a card as a row with nothing to cook: no units, so
-// the card neither counts nor marks it, and no by-course card or pick-up list takes it.
-Json filaComentario(std::int64_t documento, const std::string &texto, std::int64_t edad)
+// Where a line of a card comes from, besides being ordered as it is.
+constexpr std::int64_t kOrigenCompuesto = 2;
+constexpr std::int64_t kOrigenMenu = 3;
+
+// A card row with nothing in it yet.
+Json filaVacia(std::int64_t documento)
 {
     Json l;
     l["idDocHotel"] = documento;
@@ -60,7 +66,7 @@ Json filaComentario(std::int64_t documento, const std::string &texto, std::int64
     l["idArticulo"] = 0;
     l["idArticuloCompuesto"] = 0;
     l["tipoOrigen"] = 1;
-    l["nombre"] = texto;
+    l["nombre"] = "";
     l["nombreCompuesto"] = "";
     l["udsTotal"] = 0.0;
     l["udsPreparadas"] = 0.0;
@@ -72,12 +78,71 @@ Json filaComentario(std::int64_t documento, const std::string &texto, std::int64
     l["numeroCompuesto"] = 0;
     l["numeroMenu"] = 0;
     l["segundosModificacionCamarero"] = 0;
-    l["segundosModificacionCocina"] = std::max<std::int64_t>(0, edad);
+    l["segundosModificacionCocina"] = 0;
     l["uds"] = 0.0;
     l["udsRegalo"] = 0.0;
     l["precioCompuestoPadre"] = nullptr;
     l["json"] = "";
     return l;
+}
+
+// A comment for the kitchen rides on a card as a row with nothing to cook: no units, so
+// the card neither counts nor marks it, and no by-course card or pick-up list takes it.
+Json filaComentario(std::int64_t documento, const std::string &texto, std::int64_t edad)
+{
+    Json l = filaVacia(documento);
+    l["nombre"] = texto;
+    l["segundosModificacionCocina"] = std::max<std::int64_t>(0, edad);
+    return l;
+}
+
+// The own line of a compound, of a set menu or of a compound dish of a menu.
+struct Cabeza
+{
+    std::int64_t id = 0;
+    std::int64_t articulo = 0;
+    std::string nombre;
+    double uds = 0;
+    std::int64_t clase = kLineaSimple;
+    std::int64_t unidad = 0;
+};
+
+Cabeza cabezaDe(SQLite::Statement &q, int primera)
+{
+    return {q.getColumn(primera).getInt64(),     q.getColumn(primera + 1).getInt64(),
+            q.getColumn(primera + 2).getString(), q.getColumn(primera + 3).getDouble(),
+            q.getColumn(primera + 4).getInt64(),  q.getColumn(primera + 5).getInt64()};
+}
+
+// The heading its parts are shown under; it has no units of its own to mark.
+Json filaCabeza(std::int64_t documento, const Cabeza &c, const Cabeza *menu)
+{
+    Json l = filaVacia(documento);
+    l["idArticulo"] = c.articulo;
+    l["nombre"] = c.nombre;
+    l["udsTotal"] = c.uds;
+    l["uds"] = c.uds;
+    l["esCompuesto"] = 1;
+    if (menu) {
+        l["idArticuloCompuesto"] = menu->articulo;
+        l["tipoOrigen"] = kOrigenMenu;
+        l["nombreCompuesto"] = menu->nombre;
+        l["numeroMenu"] = c.unidad;
+    }
+    return l;
+}
+
+// A part names what it belongs to and its unit: the compound's, or the diner's of a menu.
+void marcarParte(Json &l, const Cabeza &padre, const Cabeza *abuelo, std::int64_t unidad, double peso)
+{
+    l["idArticuloCompuesto"] = padre.articulo;
+    l["tipoOrigen"] = padre.clase == kLineaMenu ? kOrigenMenu : kOrigenCompuesto;
+    l["nombreCompuesto"] = padre.nombre;
+    const std::int64_t raiz = abuelo ? abuelo->clase : padre.clase;
+    l["numeroMenu"] = raiz == kLineaMenu ? unidad : 0;
+    // A compound dish of a menu is one unit.
+    l["numeroCompuesto"] = padre.clase == kLineaCompuesto ? (abuelo ? 1 : unidad) : 0;
+    l["peso"] = peso;
 }
 
 // Every card of a document shows its comments after its lines, the newest last; a
@@ -144,16 +209,23 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
                         "SELECT u.id, u.uds_total, u.uds_en_preparacion, u.uds_preparadas, u.cambio_camarero,"
                         " u.cambio_cocina, u.secuencia, l.articulo, l.nombre, l.plato1, l.plato2, l.plato3, l.plato4,"
                         " l.impresora, l.uds, l.uds_regalo, a.solo_peso, doc.id, doc.comensales, doc.estado, doc.creado,"
-                        " m.id, m.nombre, ar.nombre"
+                        " m.id, m.nombre, ar.nombre, l.padre, l.unidad, l.peso,"
+                        " p.id, p.articulo, p.nombre, p.uds, p.clase, p.unidad,"
+                        " g.id, g.articulo, g.nombre, g.uds, g.clase, g.unidad"
                         " FROM uds_cocina u JOIN lineas l ON l.id = u.linea JOIN articulos a ON a.id = l.articulo"
                         " JOIN documentos doc ON doc.id = l.documento JOIN mesas m ON m.id = doc.mesa"
-                        " JOIN areas ar ON ar.id = m.area WHERE doc.abierto = 1"
-                        " ORDER BY doc.creado, doc.id, l.impresora, l.id");
+                        " JOIN areas ar ON ar.id = m.area"
+                        " LEFT JOIN lineas p ON p.id = l.padre LEFT JOIN lineas g ON g.id = p.padre"
+                        " WHERE doc.abierto = 1"
+                        // A compound's or a menu's parts together, unit by unit, under its heading.
+                        " ORDER BY doc.creado, doc.id, l.impresora, COALESCE(g.id, p.id, l.id), l.unidad, l.id");
     const std::int64_t reloj = ahora();
     std::vector<Json> pedidos;
     // By course, and within a course three-step lines before two-step ones (see below).
     std::map<std::pair<std::int64_t, bool>, Json> porPlato;
     std::int64_t maxSecuencia = -1;
+    // The headings already on the last order.
+    std::set<std::int64_t> cabezas;
     while (q.executeStep()) {
         const std::int64_t impresora = q.getColumn(13).getInt64();
         if (!impresoras.count(impresora))
@@ -191,6 +263,13 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
         l["udsRegalo"] = q.getColumn(15).getDouble();
         l["precioCompuestoPadre"] = nullptr;
         l["json"] = "";
+        std::optional<Cabeza> padre, abuelo;
+        if (!q.getColumn(24).isNull()) {
+            padre = cabezaDe(q, 27);
+            if (!q.getColumn(33).isNull())
+                abuelo = cabezaDe(q, 33);
+            marcarParte(l, *padre, abuelo ? &*abuelo : nullptr, q.getColumn(25).getInt64(), q.getColumn(26).getDouble());
+        }
 
         if (pedidos.empty() || pedidos.back().at("idDoc").get<std::int64_t>() != idDoc
             || pedidos.back().at("impresora").get<std::int64_t>() != impresora) {
@@ -203,6 +282,7 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
             c["lColumnaPreparacion"] = tresPasos[impresora];
             c["idMesa"] = q.getColumn(21).getInt64();
             pedidos.push_back(std::move(c));
+            cabezas.clear();
         }
         if (impresoras.count(kPorPlato)) {
             const std::int64_t plato = platoDe(l);
@@ -221,7 +301,12 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
                 pedido->second["comandaList"].push_back(std::move(copia));
             }
         }
-        pedidos.back()["comandaList"].push_back(std::move(l));
+        Json &lineas = pedidos.back()["comandaList"];
+        if (abuelo && cabezas.insert(abuelo->id).second)
+            lineas.push_back(filaCabeza(idDoc, *abuelo, nullptr));
+        if (padre && cabezas.insert(padre->id).second)
+            lineas.push_back(filaCabeza(idDoc, *padre, abuelo ? &*abuelo : nullptr));
+        lineas.push_back(std::move(l));
     }
     maxSecuencia = std::max(maxSecuencia, anadirComentarios(m_almacen, pedidos, reloj));
     for (auto &[plato, pedido] : porPlato)

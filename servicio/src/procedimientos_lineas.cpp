@@ -1,6 +1,9 @@
 // The lines of the document a device has open.
 #include "procedimientos.h"
 
+#include "articulos.h"
+#include "compuestos.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
@@ -12,31 +15,6 @@
 namespace servicio {
 
 namespace {
-
-struct Articulo
-{
-    std::string nombre;
-    double precio = 0;
-    std::int64_t impresora = 0;
-    std::int64_t platoDefecto = 0;
-    bool soloPeso = false;
-    bool compuesto = false;
-    bool menu = false;
-    std::int64_t decimales = 0;
-};
-
-Articulo leerArticulo(Almacen &almacen, std::int64_t id)
-{
-    SQLite::Statement &q = almacen.sentencia(
-                        "SELECT nombre, precio, impresora, plato_defecto, solo_peso, compuesto IS NOT NULL,"
-                        " menu IS NOT NULL, dec_uds_ventas FROM articulos WHERE id = ?");
-    q.bind(1, id);
-    if (!q.executeStep())
-        throw ErrorServicio("El artículo " + std::to_string(id) + " no existe en la carta");
-    return {q.getColumn(0).getString(), q.getColumn(1).getDouble(),  q.getColumn(2).getInt64(),
-            q.getColumn(3).getInt64(),  q.getColumn(4).getInt() != 0, q.getColumn(5).getInt() != 0,
-            q.getColumn(6).getInt() != 0, q.getColumn(7).getInt64()};
-}
 
 constexpr double kUdsMaximas = 100000;
 constexpr double kUdsMinimas = 0.001;
@@ -94,10 +72,11 @@ void comprobarDecimales(const Articulo &a, std::int64_t decimales, double uds)
 void Procedimientos::tocarLineaCocina(std::int64_t linea, bool reiniciarEdad)
 {
     SQLite::Statement &l = m_almacen.sentencia(
-                        "SELECT l.uds, l.impresora, a.solo_peso FROM lineas l JOIN articulos a ON a.id = l.articulo"
+                        "SELECT l.uds, l.impresora, a.solo_peso, l.clase FROM lineas l JOIN articulos a ON a.id = l.articulo"
                         " WHERE l.id = ?");
     l.bind(1, linea);
-    if (!l.executeStep() || l.getColumn(1).getInt64() <= 0)
+    // A compound's or a menu's own line is a heading: its parts are what the kitchen cooks.
+    if (!l.executeStep() || l.getColumn(1).getInt64() <= 0 || l.getColumn(3).getInt64() != kLineaSimple)
         return;
     // A weighed dish is one plate for the kitchen, whatever it weighs.
     const double total = l.getColumn(2).getInt() != 0 ? 1.0 : l.getColumn(0).getDouble();
@@ -125,8 +104,8 @@ Json Procedimientos::lineasActuales(const Dispositivo &d)
     const std::int64_t documento = documentoDe(d);
     SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT l.id, l.nombre, l.uds, l.uds_regalo, l.plato1, l.plato2, l.plato3, l.plato4,"
-                        " l.precio, a.dec_uds_ventas, l.impresora FROM lineas l JOIN articulos a ON a.id = l.articulo"
-                        " WHERE l.documento = ? ORDER BY l.id");
+                        " l.precio, a.dec_uds_ventas, l.impresora, l.clase FROM lineas l JOIN articulos a ON a.id = l.articulo"
+                        " WHERE l.documento = ? AND l.padre IS NULL ORDER BY l.id");
     q.bind(1, documento);
     Json lista = Json::array();
     while (q.executeStep()) {
@@ -137,15 +116,17 @@ Json Procedimientos::lineasActuales(const Dispositivo &d)
         l["morlantID"] = q.getColumn(0).getInt64();
         l["Nombre"] = q.getColumn(1).getString();
         l["TipoLinea"] = 1;
-        l["FichaCompuestos"] = false;
-        l["FichaMenu"] = false;
+        const std::int64_t clase = q.getColumn(11).getInt64();
+        l["FichaCompuestos"] = clase == kLineaCompuesto;
+        l["FichaMenu"] = clase == kLineaMenu;
         l["Uds"] = uds;
         l["UdsRegalo"] = regalo;
         l["UdsPlato1"] = q.getColumn(4).getInt64();
         l["UdsPlato2"] = q.getColumn(5).getInt64();
         l["UdsPlato3"] = q.getColumn(6).getInt64();
         l["UdsPlato4"] = q.getColumn(7).getInt64();
-        l["GestionaPlatos"] = q.getColumn(10).getInt64() > 0;
+        // A compound's or a menu's courses are chosen unit by unit on its sheet.
+        l["GestionaPlatos"] = q.getColumn(10).getInt64() > 0 && clase == kLineaSimple;
         l["Importe"] = decimalTexto((uds - regalo) * precio);
         l["Precio"] = decimalTexto(precio);
         l["DecUdsVentas"] = q.getColumn(9).getInt64();
@@ -162,60 +143,17 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
     const std::int64_t id = p.entero("id_articulo");
     const std::int64_t documento = documentoDe(d);
 
-    if (accion == "MODIFICAR") {
-        comprobarLinea(documento, id);
-        SQLite::Statement &actual = m_almacen.sentencia(
-            "SELECT uds, uds_regalo, precio, plato1, plato2, plato3, plato4, articulo FROM lineas WHERE id = ?");
-        actual.bind(1, id);
-        actual.executeStep();
-        const double udsAntes = actual.getColumn(0).getDouble();
-        std::array<std::int64_t, 4> platos{};
-        for (int i = 0; i < 4; ++i)
-            platos[std::size_t(i)] = actual.getColumn(3 + i).getInt64();
-        const double uds = p.tiene("uds") ? p.real("uds") : udsAntes;
-        const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : actual.getColumn(1).getDouble();
-        const double precio = p.tiene("precio") ? p.real("precio") : actual.getColumn(2).getDouble();
-        const Articulo a = leerArticulo(m_almacen, actual.getColumn(7).getInt64());
-        comprobarCantidades(uds, regalo, precio);
-        comprobarDecimales(a, a.decimales, uds);
-        const auto platosAntes = platos;
-        if (p.tiene("platos")) {
-            platos = platosPorCurso(p.texto("platos"), uds);
-        } else {
-            // Fewer units than courses: the last courses give way first.
-            std::int64_t sobran = platos[0] + platos[1] + platos[2] + platos[3] - std::int64_t(std::ceil(uds));
-            for (int i = 3; i >= 0 && sobran > 0; --i) {
-                const std::int64_t quita = std::min(sobran, platos[std::size_t(i)]);
-                platos[std::size_t(i)] -= quita;
-                sobran -= quita;
-            }
-        }
-        Almacen::Escritura t(m_almacen);
-        SQLite::Statement &q = m_almacen.sentencia(
-            "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ?, plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ?"
-            " WHERE id = ?");
-        q.bind(1, uds);
-        q.bind(2, regalo);
-        q.bind(3, precio);
-        for (int i = 0; i < 4; ++i)
-            q.bind(4 + i, platos[std::size_t(i)]);
-        q.bind(8, id);
-        q.exec();
-        // Price or gift changes are none of the kitchen's business.
-        if (uds != udsAntes || platos != platosAntes)
-            tocarLineaCocina(id, uds > udsAntes);
-        t.commit();
-        return "OK";
-    }
+    if (accion == "MODIFICAR")
+        return modificarLinea(documento, id, p);
 
     const std::int64_t invitar = p.enteroOpcional("flag_invitar", 0);
     const std::int64_t plato = p.enteroOpcional("plato_cocina", 0);
     const Articulo a = leerArticulo(m_almacen, id);
-    if (a.compuesto)
-        throw ErrorServicio("«" + a.nombre + "» es un artículo compuesto: el procedimiento 10 (ficha de compuestos)"
-                            " aún no está disponible en este servicio");
+    // A compound without a sheet is ordered as it comes; the others are put together on theirs.
+    if (a.compuesto && !sinFicha(a))
+        throw ErrorServicio("«" + a.nombre + "» es un artículo compuesto: elija sus componentes en su ficha");
     if (a.menu)
-        throw ErrorServicio("«" + a.nombre + "» es un menú: el procedimiento 19 (menús) aún no está disponible en este servicio");
+        throw ErrorServicio("«" + a.nombre + "» es un menú: elija sus platos en su ficha");
     if (a.soloPeso)
         throw ErrorServicio("«" + a.nombre + "» se vende al peso: indique la cantidad");
     if (plato < 0 || plato > 4)
@@ -226,7 +164,7 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
     std::int64_t linea = 0;
     if (invitar == 0) {
         SQLite::Statement &igual = m_almacen.sentencia(
-                                "SELECT id, uds, plato1, plato2, plato3, plato4 FROM lineas WHERE documento = ?"
+                                "SELECT id, uds, plato1, plato2, plato3, plato4 FROM lineas WHERE documento = ? AND padre IS NULL"
                                 " AND articulo = ? AND enviada = 0 AND uds_regalo = 0 AND precio = ? ORDER BY id DESC");
         igual.bind(1, documento);
         igual.bind(2, id);
@@ -267,6 +205,62 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
         linea = m_almacen.db().getLastInsertRowid();
     }
     tocarLineaCocina(linea);
+    t.commit();
+    return "OK";
+}
+
+Json Procedimientos::modificarLinea(std::int64_t documento, std::int64_t id, const Parametros &p)
+{
+    comprobarLinea(documento, id);
+    SQLite::Statement &actual = m_almacen.sentencia(
+        "SELECT uds, uds_regalo, precio, plato1, plato2, plato3, plato4, articulo, clase, nombre FROM lineas WHERE id = ?");
+    actual.bind(1, id);
+    actual.executeStep();
+    const double udsAntes = actual.getColumn(0).getDouble();
+    const double regaloAntes = actual.getColumn(1).getDouble();
+    std::array<std::int64_t, 4> platos{};
+    for (int i = 0; i < 4; ++i)
+        platos[std::size_t(i)] = actual.getColumn(3 + i).getInt64();
+    const double uds = p.tiene("uds") ? p.real("uds") : udsAntes;
+    const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : regaloAntes;
+    const double precio = p.tiene("precio") ? p.real("precio") : actual.getColumn(2).getDouble();
+    const Articulo a = leerArticulo(m_almacen, actual.getColumn(7).getInt64());
+    const bool cabecera = actual.getColumn(8).getInt64() != kLineaSimple;
+    const std::string nombre = actual.getColumn(9).getString();
+    comprobarCantidades(uds, regalo, precio);
+    comprobarDecimales(a, a.decimales, uds);
+    const auto platosAntes = platos;
+    if (cabecera) {
+        // Its units are the columns of its sheet, each with its own course: only the price is the line's.
+        if (uds != udsAntes || regalo != regaloAntes)
+            throw ErrorServicio("Las unidades de «" + nombre + "» se cambian en su ficha");
+        if (p.tiene("platos") && platosPorCurso(p.texto("platos"), uds) != std::array<std::int64_t, 4>{})
+            throw ErrorServicio("Los platos de «" + nombre + "» se eligen en su ficha");
+    } else if (p.tiene("platos")) {
+        platos = platosPorCurso(p.texto("platos"), uds);
+    } else {
+        // Fewer units than courses: the last courses give way first.
+        std::int64_t sobran = platos[0] + platos[1] + platos[2] + platos[3] - std::int64_t(std::ceil(uds));
+        for (int i = 3; i >= 0 && sobran > 0; --i) {
+            const std::int64_t quita = std::min(sobran, platos[std::size_t(i)]);
+            platos[std::size_t(i)] -= quita;
+            sobran -= quita;
+        }
+    }
+    Almacen::Escritura t(m_almacen);
+    SQLite::Statement &q = m_almacen.sentencia(
+        "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ?, plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ?"
+        " WHERE id = ?");
+    q.bind(1, uds);
+    q.bind(2, regalo);
+    q.bind(3, precio);
+    for (int i = 0; i < 4; ++i)
+        q.bind(4 + i, platos[std::size_t(i)]);
+    q.bind(8, id);
+    q.exec();
+    // Price or gift changes are none of the kitchen's business.
+    if (uds != udsAntes || platos != platosAntes)
+        tocarLineaCocina(id, uds > udsAntes);
     t.commit();
     return "OK";
 }
