@@ -242,7 +242,8 @@ void TestCambiarDatos::comprobaciones_data()
     QTest::newRow("la fracción no cuenta") << 4.5 << 0.0 << QList<qint64>{2, 1, 1, 0} << true << QString();
     QTest::newRow("sin platos no se mira") << 4.0 << 0.0 << QList<qint64>{1, 0, 0, 0} << false << QString();
     QTest::newRow("unidades e invitación a cero") << 0.0 << 0.0 << QList<qint64>{0, 0, 0, 0} << true << cero;
-    QTest::newRow("solo invitación") << 0.0 << 2.0 << QList<qint64>{2, 0, 0, 0} << true << QString();
+    QTest::newRow("invitación dentro de las unidades") << 4.0 << 1.0 << QList<qint64>{2, 1, 1, 0} << true << QString();
+    QTest::newRow("invitación contada aparte") << 4.0 << 1.0 << QList<qint64>{2, 1, 1, 1} << true << suma;
 }
 
 void TestCambiarDatos::comprobaciones()

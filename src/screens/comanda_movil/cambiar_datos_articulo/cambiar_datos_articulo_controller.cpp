@@ -228,8 +228,9 @@ bool CambiarDatosArticuloController::checkUds() const
 {
     if (!m_lGestionaPlatos || m_procWCF == EnumProcsWCF::addArtPeso)
         return true;
-    // The units per course add up to the line's whole units.
-    return milesimas(std::trunc(suma(QStringLiteral("UDS")) + 1e-9)) == milesimas(suma(QStringLiteral("UP")));
+    // The units per course add up to the line's whole units. Those units already hold the
+    // gift units (a line pays for units less gift units): adding both would count them twice.
+    return milesimas(std::trunc(m_lstDatos.at(0).valor + 1e-9)) == milesimas(suma(QStringLiteral("UP")));
 }
 
 QString CambiarDatosArticuloController::textoConsulta() const
