@@ -5,6 +5,7 @@
 #include "cambiar_datos_articulo_page.h"
 #include "carta_page.h"
 #include "compuestos_botones_page.h"
+#include "compuestos_tabla_page.h"
 #include "cocina_camarero_page.h"
 #include "cocina_page.h"
 #include "config_page.h"
@@ -61,6 +62,8 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
                         [](const QVariantList &) { return new CambiarDatosArticulosPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
                         [](const QVariantList &) { return new CompuestosBotonesPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
+                        [](const QVariantList &) { return new CompuestosTablePage; });
     pila->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new RecuperarDocPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });

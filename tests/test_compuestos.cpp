@@ -1,5 +1,6 @@
 #include "app_controler.h"
 #include "compuestos_botones_controller.h"
+#include "compuestos_tabla_controller.h"
 #include "conexion_prueba.h"
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,27 @@ QString json(const QList<DRowArtCompuestoTablaJson> &filas)
     return QString::fromStdString(d.dump());
 }
 
+// A table sheet of two units: deletion marks, the header, two sauces of one radio group,
+// a tick, the course and the weight.
+DRowCompuesto tabla(QList<double> borrar = {0.0, 0.0})
+{
+    DRowCompuesto h;
+    h.modo = QStringLiteral("TABLA");
+    const auto fila = [](const char *nombre, qint64 control, qint64 accion, QList<double> uds, qint64 grupo = 0,
+                         qint64 articulo = 0, qint64 seccion = 0) {
+        DRowComponente c = componente(nombre, articulo, seccion, false, uds);
+        c.control = control;
+        c.accion = accion;
+        c.grupo = grupo;
+        return c;
+    };
+    h.componentes = {fila("Borrar", 1, 1, borrar), fila("", 0, -1, {1.0, 2.0}),
+                     fila("Pimienta", 2, 0, {1.0, 0.0}, 1, 21), fila("Roquefort", 2, 0, {0.0, 1.0}, 1, 22),
+                     fila("Sin sal", 1, 0, {0.0, 0.0}, 0, 0, 45), fila("Plato", 4, 3, {2.0, 4.0}),
+                     fila("Peso", 5, 4, {0.0, 0.0})};
+    return h;
+}
+
 } // namespace
 
 // The compound editors' rules, on their controllers with scripted dialogs and service.
@@ -57,12 +79,22 @@ private slots:
     void botonesSinEleccion();
     void botonesDesdeMenu();
     void botonesGuardaYCierra();
+    void tablaCeldas();
+    void tablaMasUno();
+    void tablaPeso_data();
+    void tablaPeso();
+    void tablaRechazos_data();
+    void tablaRechazos();
+    void tablaFilasPosteadas();
 
 private:
     void abrirBotones(qint64 plato, bool desdeMenu);
+    void abrirTabla(bool desdeMenu = false);
 
     std::unique_ptr<ConexionPrueba> c;
     std::unique_ptr<CompuestosBotonesController> botones;
+    std::unique_ptr<CompuestosTablaController> tablaCtl;
+    std::unique_ptr<NavegacionGuion> nav;
 };
 
 void TestCompuestos::init()
@@ -76,6 +108,8 @@ void TestCompuestos::init()
 
 void TestCompuestos::cleanup()
 {
+    tablaCtl.reset();
+    nav.reset();
     botones.reset();
     c.reset();
     GBL::lstCompuestos.clear();
@@ -197,6 +231,151 @@ void TestCompuestos::botonesGuardaYCierra()
     QCOMPARE(cierre.size(), 1);
     QVERIFY(!botones->guardando());
     QCOMPARE(botones->componentes().at(1).udsElegidas, 1);
+}
+
+void TestCompuestos::abrirTabla(bool desdeMenu)
+{
+    if (!nav)
+        nav = std::make_unique<NavegacionGuion>();
+    tablaCtl = std::make_unique<CompuestosTablaController>();
+    tablaCtl->setArgumentos({qint64(3001), QStringLiteral("Entrecot"), desdeMenu});
+    tablaCtl->onInit();
+}
+
+void TestCompuestos::tablaCeldas()
+{
+    GBL::lstCompuestos = {tabla()};
+    abrirTabla();
+    QCOMPARE(tablaCtl->columnas(), 2);
+    const auto valores = [this](int fila) { return tablaCtl->componentes().at(fila).lstUds; };
+    // A radio choice clears its group in that column only.
+    tablaCtl->changeItem(3, 0);
+    QCOMPARE(valores(2), (QList<double>{0.0, 0.0}));
+    QCOMPARE(valores(3), (QList<double>{1.0, 1.0}));
+    // A tick toggles.
+    tablaCtl->changeItem(4, 1);
+    QCOMPARE(valores(4), (QList<double>{0.0, 1.0}));
+    tablaCtl->changeItem(4, 1);
+    QCOMPARE(valores(4), (QList<double>{0.0, 0.0}));
+    // The course cycles 1 to 4: 4 shows 1, 2 shows 3.
+    tablaCtl->changePesoPlato(5, 1);
+    tablaCtl->changePesoPlato(5, 0);
+    QCOMPARE(valores(5), (QList<double>{3.0, 1.0}));
+    // A fixed row and the header do not change.
+    GBL::lstCompuestos.first().componentes[4].fijo = true;
+    tablaCtl->changeItem(4, 0);
+    tablaCtl->changeItem(1, 0);
+    QCOMPARE(valores(4), (QList<double>{0.0, 0.0}));
+    QCOMPARE(valores(1), (QList<double>{1.0, 2.0}));
+}
+
+void TestCompuestos::tablaMasUno()
+{
+    GBL::lstCompuestos = {tabla()};
+    abrirTabla();
+    tablaCtl->addUnidad();
+    QCOMPARE(tablaCtl->columnas(), 3);
+    QCOMPARE(tablaCtl->componentes().at(1).lstUds, (QList<double>{1.0, 2.0, 3.0}));
+    QCOMPARE(tablaCtl->componentes().at(3).lstUds, (QList<double>{0.0, 1.0, 1.0}));
+    QCOMPARE(tablaCtl->componentes().at(5).lstUds, (QList<double>{2.0, 4.0, 4.0}));
+}
+
+void TestCompuestos::tablaPeso_data()
+{
+    QTest::addColumn<QVariant>("resultado");
+    QTest::addColumn<double>("peso");
+    QTest::newRow("un peso") << QVariant(0.35) << 0.35;
+    QTest::newRow("cancelado") << QVariant(false) << 0.0;
+    QTest::newRow("atrás") << QVariant() << 0.0;
+    QTest::newRow("cero") << QVariant(0.0) << 0.0;
+}
+
+void TestCompuestos::tablaPeso()
+{
+    QFETCH(QVariant, resultado);
+    QFETCH(double, peso);
+    GBL::lstCompuestos = {tabla()};
+    abrirTabla();
+    nav->alAbrir = [resultado](const QString &) { return resultado; };
+    tablaCtl->changePesoPlato(6, 1);
+    QTRY_COMPARE(nav->rutas.size(), 1);
+    QCOMPARE(nav->rutas.first(), QLatin1String(Rutas::kCambiarDatosArticulo));
+    QCOMPARE(nav->argumentos.first(), (QVariantList{QVariant(), QVariant(), false, 0.0}));
+    QTRY_COMPARE(tablaCtl->componentes().at(6).lstUds.at(1), peso);
+    if (peso > 0) {
+        const auto filas = tablaCtl->filasElegidas();
+        QCOMPARE(filas.last().accionComp, 4);
+        QCOMPARE(filas.last().numComp, 2);
+        QCOMPARE(filas.last().value, 0.35);
+    }
+}
+
+void TestCompuestos::tablaRechazos_data()
+{
+    QTest::addColumn<QList<double>>("borrar");
+    QTest::addColumn<bool>("antigua");   // a line of 3 units the table already had
+    QTest::addColumn<int>("masUno");
+    QTest::addColumn<QString>("aviso");
+    const QString todas = QStringLiteral("Todos los articulos no pueden estár marcados para borrar");
+    const QString menos = QStringLiteral("Este usuario no puede disminuir el nº de unidades.");
+    QTest::newRow("todas marcadas para borrar") << QList<double>{1.0, 1.0} << false << 0 << todas;
+    QTest::newRow("menos unidades sin derecho") << QList<double>{1.0, 0.0} << true << 1 << menos;
+    QTest::newRow("una más y una marcada") << QList<double>{0.0, 0.0} << true << 2 << QString();
+    QTest::newRow("línea de esta visita") << QList<double>{1.0, 0.0} << false << 0 << QString();
+}
+
+void TestCompuestos::tablaRechazos()
+{
+    QFETCH(QList<double>, borrar);
+    QFETCH(bool, antigua);
+    QFETCH(int, masUno);
+    QFETCH(QString, aviso);
+    GBL::rowAV.puedeQuitarArtImpCocina = false;
+    if (antigua) {
+        DRowArtDocActual l;
+        l.morlantID = 3001;
+        l.uds = 3;
+        GBL::lstDocActualCopia = {l};
+    }
+    GBL::lstCompuestos = {tabla(borrar)};
+    abrirTabla();
+    for (int i = 0; i < masUno; ++i)
+        tablaCtl->addUnidad();
+    if (masUno == 2)
+        tablaCtl->changeItem(0, 3);
+    c->servidor.guion = {RespuestaGuion::json("[]")};
+    QSignalSpy cierre(tablaCtl.get(), &Controlador::cierrePedido);
+    QCoro::waitFor(tablaCtl->guardar());
+    GBL::lstDocActualCopia.clear();
+    if (aviso.isEmpty()) {
+        QCOMPARE(cierre.size(), 1);
+        QCOMPARE(c->servidor.recibidas.size(), 1);
+        return;
+    }
+    QCOMPARE(c->dialogos.vistos.size(), 1);
+    QCOMPARE(c->dialogos.vistos.first().texto, aviso);
+    QCOMPARE(cierre.size(), 0);
+    QVERIFY(c->servidor.recibidas.isEmpty());
+}
+
+void TestCompuestos::tablaFilasPosteadas()
+{
+    GBL::lstCompuestos = {tabla({0.0, 1.0})};
+    abrirTabla(true);
+    QSignalSpy cierre(tablaCtl.get(), &Controlador::cierrePedido);
+    QCoro::waitFor(tablaCtl->guardar());
+    QCOMPARE(cierre.size(), 1);
+    QVERIFY(c->servidor.recibidas.isEmpty());
+    const auto filas = cierre.first().first().value<QVariant>().value<QList<DRowArtCompuestoTablaJson>>();
+    // Every value above 0, row by row, columns from 1: the mark, the header, the choices, the course.
+    QCOMPARE(json(filas),
+             QStringLiteral(R"([{"id":"","accion_comp":1,"num_comp":2,"id_origen":0,"value":1.0,"nombre":""},)"
+                            R"({"id":"","accion_comp":-1,"num_comp":1,"id_origen":0,"value":1.0,"nombre":""},)"
+                            R"({"id":"","accion_comp":-1,"num_comp":2,"id_origen":0,"value":2.0,"nombre":""},)"
+                            R"({"id":"articulo","accion_comp":0,"num_comp":1,"id_origen":21,"value":1.0,"nombre":""},)"
+                            R"({"id":"articulo","accion_comp":0,"num_comp":2,"id_origen":22,"value":1.0,"nombre":""},)"
+                            R"({"id":"","accion_comp":3,"num_comp":1,"id_origen":0,"value":2.0,"nombre":""},)"
+                            R"({"id":"","accion_comp":3,"num_comp":2,"id_origen":0,"value":4.0,"nombre":""}])"));
 }
 
 QTEST_GUILESS_MAIN(TestCompuestos)

@@ -33,5 +33,9 @@ inline constexpr char16_t kVistaLista = 0xE8EF;
 inline constexpr char16_t kPersonas = 0xE7FB;
 inline constexpr char16_t kLapiz = 0xE3C9;
 inline constexpr char16_t kComentario = 0xE0B9;
+inline constexpr char16_t kCasillaMarcada = 0xE834;
+inline constexpr char16_t kCasillaVacia = 0xE835;
+inline constexpr char16_t kRadioVacio = 0xE836;
+inline constexpr char16_t kRadioMarcado = 0xE837;
 
 } // namespace Iconos

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pagina.h"
+
+#include <QPointer>
+
+class CompuestosTablaController;
+class QScrollArea;
+struct DRowComponente;
+
+// A compound as a table: the components' names in a fixed column, their values per unit
+// in columns that scroll sideways, and the page's actions underneath.
+class CompuestosTablePage final : public Pagina
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CompuestosTablePage)
+
+public:
+    explicit CompuestosTablePage(QWidget *parent = nullptr);
+
+    CompuestosTablaController *controller() const { return m_controller; }
+
+protected:
+    QWidget *construirCuerpo() override;
+
+private:
+    QWidget *tabla(QWidget *parent);
+    QWidget *celda(int componente, int columna, QWidget *parent);
+    QWidget *contenidoCelda(const DRowComponente &c, int componente, int columna, QWidget *parent);
+    QWidget *acciones(QWidget *parent);
+    // After "+1" the new column comes into view.
+    void irAlFinal();
+
+    CompuestosTablaController *m_controller = nullptr;
+    QPointer<QScrollArea> m_columnas;
+    int m_columnasMostradas = 0;
+};
