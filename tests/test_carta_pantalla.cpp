@@ -7,6 +7,8 @@
 #include "cambiar_datos_articulo_page.h"
 #include "carta_controller.h"
 #include "carta_page.h"
+#include "compuestos_botones_page.h"
+#include "compuestos_tabla_page.h"
 #include "celdas_carta.h"
 #include "comentarios_cocina.h"
 #include "hoja_comentarios.h"
@@ -40,7 +42,7 @@ private slots:
     void anadidoCortadoSeRelee();
     void resaltadoMientrasSeAnade();
     void gruposYDocumentoVacio();
-    void compuestoNoDisponible();
+    void compuestoDesdeLaCarta();
     void menuDeLaCarta();
     void comentarioDesdeLaHoja();
     void borrarYRenombrarDesdeElTicket();
@@ -287,30 +289,49 @@ void TestCartaPantalla::gruposYDocumentoVacio()
     QCOMPARE(ticket->findChild<TextEx *>()->textoMostrado(), QStringLiteral("Nos hay artículos"));
 }
 
-void TestCartaPantalla::compuestoNoDisponible()
+void TestCartaPantalla::compuestoDesdeLaCarta()
 {
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
+                                     [](const QVariantList &) { return new CompuestosBotonesPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
+                                     [](const QVariantList &) { return new CompuestosTablePage; });
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
     int grupo = -1;
     DRowArticuloCarta compuesto;
     for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
         for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
-            if (a.esCompuesto && !a.esMenu && !a.soloPeso) {
+            if (a.nombre == QLatin1String("Hamburguesa completa")) {
                 grupo = g;
                 compuesto = a;
-                break;
             }
         }
     }
     QVERIFY(grupo >= 0);
     QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
     QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(compuesto.idArticulo)));
-    const auto antes = s->consultas("Quorvel").size();
-    pulsarArticulo(pagina, compuesto);
-    QTRY_COMPARE(s->dialogos.vistos.size(), 1);
-    QCOMPARE(s->dialogos.vistos.first().texto, QStringLiteral("Este tipo de artículo aún no se puede tomar en este dispositivo"));
-    QCOMPARE(s->consultas("Quorvel").size(), antes);
-    QVERIFY(GBL::lstDocActual.isEmpty());
+    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(compuesto.idArticulo)), Qt::LeftButton);
+    CompuestosBotonesPage *botones = nullptr;
+    QTRY_VERIFY((botones = qobject_cast<CompuestosBotonesPage *>(m_ventana->pila()->paginaActual())));
+    // The first button: fixed components have none.
+    const auto primero = [botones] {
+        for (auto *c : botones->findChildren<CajaTexto *>()) {
+            if (c->objectName().startsWith(QLatin1String("componente_")) && c->isVisible())
+                return c;
+        }
+        return static_cast<CajaTexto *>(nullptr);
+    };
+    QTRY_VERIFY(primero());
+    const QString nombre = primero()->texto();
+    QTest::mouseClick(primero(), Qt::LeftButton);
+    QTRY_COMPARE(primero()->texto(), QStringLiteral("[1] ") + nombre);
+    QVERIFY(Pantalla::pulsar(botones, QStringLiteral("Guardar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QVERIFY(GBL::lstDocActual.first().fichaCompuestos);
+    QVERIFY(pagina->controller()->rowArtActual());
+    QVERIFY(s->dialogos.vistos.isEmpty());
 }
 
 BotonIcono *TestCartaPantalla::entradaDelMenu(CartaPage *pagina, const QString &nombre)

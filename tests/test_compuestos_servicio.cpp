@@ -1,5 +1,6 @@
 #include "app_controler.h"
 #include "compuestos_botones_controller.h"
+#include "compuestos_tabla_controller.h"
 #include "servicio_prueba.h"
 
 #include <QSignalSpy>
@@ -15,6 +16,7 @@ private slots:
     void init();
     void cleanup();
     void hamburguesaPorBotones();
+    void entrecotPorTablaYReabierto();
 
 private:
     std::unique_ptr<ServicioPrueba> s;
@@ -86,6 +88,58 @@ void TestCompuestosServicio::hamburguesaPorBotones()
     }
     QVERIFY(cabecera);
     QCOMPARE(partes, 2);
+}
+
+void TestCompuestosServicio::entrecotPorTablaYReabierto()
+{
+    qint64 entrecot = 0;
+    for (const DRowCarta &g : std::as_const(GBL::lstCarta)) {
+        for (const DRowArticuloCarta &a : g.articulos) {
+            if (a.nombre == QLatin1String("Entrecot a la brasa"))
+                entrecot = a.idArticulo;
+        }
+    }
+    QVERIFY(entrecot > 0);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(true, entrecot, 2)));
+    QCOMPARE(GBL::lstCompuestos.first().modo, QStringLiteral("TABLA"));
+    {
+        CompuestosTablaController ctl;
+        ctl.setArgumentos({entrecot, QStringLiteral("Entrecot a la brasa"), false});
+        ctl.onInit();
+        ctl.addUnidad();
+        // Each unit takes the first choice of every radio group.
+        QSet<qint64> grupos;
+        for (int i = 0; i < ctl.componentes().size(); ++i) {
+            const DRowComponente &c = ctl.componentes().at(i);
+            if ((c.control == 2 || c.control == 3) && !grupos.contains(c.grupo)) {
+                grupos.insert(c.grupo);
+                for (int k = 0; k < ctl.columnas(); ++k)
+                    ctl.changeItem(i, k);
+            }
+        }
+        QSignalSpy cierre(&ctl, &Controlador::cierrePedido);
+        QCoro::waitFor(ctl.guardar());
+        QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+        QCOMPARE(cierre.size(), 1);
+    }
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    const DRowArtDocActual linea = GBL::lstDocActual.first();
+    QVERIFY(linea.fichaCompuestos);
+    QCOMPARE(linea.uds, 2.0);
+
+    // Reopened: two columns with the earlier choices; one unit marked for deletion.
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(false, linea.morlantID, 0)));
+    CompuestosTablaController ctl;
+    ctl.setArgumentos({linea.morlantID, linea.nombre, false});
+    ctl.onInit();
+    QCOMPARE(ctl.columnas(), 2);
+    QCOMPARE(ctl.componentes().first().accion, 1);
+    ctl.changeItem(0, 1);
+    QSignalSpy cierre(&ctl, &Controlador::cierrePedido);
+    QCoro::waitFor(ctl.guardar());
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+    QCOMPARE(cierre.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().uds, 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestCompuestosServicio)
