@@ -1,29 +1,11 @@
 #include "compuestos_botones_controller.h"
 
 #include "app_controler.h"
+#include "compuestos_comun.h"
 #include "dialogos.h"
-#include "temas.h"
-#include "utils.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QPointer>
 
-namespace {
-
-QString clase(const DRowComponente &c)
-{
-    if (c.idArticulo > 0)
-        return QStringLiteral("articulo");
-    return c.idSeccion > 0 ? QStringLiteral("seccion") : QString();
-}
-
-qint64 origen(const DRowComponente &c)
-{
-    return c.idArticulo > 0 ? c.idArticulo : c.idSeccion;
-}
-
-} // namespace
 
 CompuestosBotonesController::CompuestosBotonesController(QObject *parent) : Controlador(parent)
 {
@@ -104,8 +86,8 @@ QList<DRowArtCompuestoTablaJson> CompuestosBotonesController::filasElegidas() co
     for (const DRowComponente &c : componentes()) {
         for (qint64 n = 0; n < c.udsElegidas; ++n, ++unidad) {
             if (m_plato > 0)
-                filas.append({clase(c), 3, unidad, origen(c), double(m_plato), QString()});
-            filas.append({clase(c), c.accion, unidad, origen(c), 1.0, QString()});
+                filas.append({CompuestosComun::clase(c), 3, unidad, CompuestosComun::origen(c), double(m_plato), QString()});
+            filas.append({CompuestosComun::clase(c), c.accion, unidad, CompuestosComun::origen(c), 1.0, QString()});
             for (const DRowComponente &f : componentes()) {
                 if (f.fijo)
                     filas.append({QStringLiteral("articulo"), 0, unidad, f.idArticulo,
@@ -121,19 +103,9 @@ QCoro::Task<> CompuestosBotonesController::guardar()
     if (m_guardando)
         co_return;
     QPointer<CompuestosBotonesController> self(this);
-    const bool red = co_await Utils::checkConnectivity();
-    if (!self || m_cerrado)
+    const bool puede = co_await CompuestosComun::puedeGuardar();
+    if (!self || m_cerrado || !puede)
         co_return;
-    if (!red) {
-        co_await Dialogos::okMessage(QStringLiteral("Error"), ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
-        co_return;
-    }
-    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
-        co_await Dialogos::okMessage(QStringLiteral("Error"),
-                                     QStringLiteral("El usario actual no puede modificar un documento impreso"),
-                                     Temas::kAzulGris, Qt::white);
-        co_return;
-    }
     const QList<DRowArtCompuestoTablaJson> filas = filasElegidas();
     if (filas.isEmpty()) {
         co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Al menos debe elegir una unidad"));
@@ -143,10 +115,7 @@ QCoro::Task<> CompuestosBotonesController::guardar()
         cerrarPagina(QVariant::fromValue(filas));
         co_return;
     }
-    nlohmann::ordered_json documento = nlohmann::ordered_json::array();
-    for (const DRowArtCompuestoTablaJson &f : filas)
-        documento.push_back(f.toJson());
-    const QString texto = QString::fromStdString(documento.dump());
+    const QString texto = CompuestosComun::documento(filas);
     m_guardando = true;
     update();
     const bool guardado = co_await GBL::oCn->saveCompuestosBotones(m_idArticulo, texto);

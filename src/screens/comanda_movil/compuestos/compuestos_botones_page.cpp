@@ -1,15 +1,13 @@
 #include "compuestos_botones_page.h"
 
+#include "acciones_compuesto.h"
 #include "barra_app.h"
-#include "boton_morlant.h"
 #include "caja_texto.h"
 #include "compuestos_botones_controller.h"
 #include "desplazable.h"
-#include "indicador_ocupado.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -75,35 +73,8 @@ QWidget *CompuestosBotonesPage::rejilla(QWidget *parent)
 
 QWidget *CompuestosBotonesPage::acciones(QWidget *parent)
 {
-    auto *fila = new QWidget(parent);
-    auto *linea = new QHBoxLayout(fila);
-    linea->setContentsMargins(0, 6, 0, 6);
-    linea->setSpacing(8);
     CompuestosBotonesController *c = m_controller;
-    const auto boton = [fila](const QString &texto, EnumColorsBtn color, int ancho) {
-        auto *b = new BotonMorlant(texto, QString(), color, ancho, 45, fila);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    if (c->desdeMenu()) {
-        auto *quitar = boton(QStringLiteral("Quitar del Menú"), EnumColorsBtn::azulGris, 150);
-        connect(quitar, &QAbstractButton::clicked, c, &CompuestosBotonesController::quitarDelMenu);
-        linea->addWidget(quitar);
-    } else {
-        auto *vaciar = boton(QStringLiteral("Vaciar"), EnumColorsBtn::azul, 90);
-        connect(vaciar, &QAbstractButton::clicked, c, &CompuestosBotonesController::vaciarBotones);
-        linea->addWidget(vaciar);
-    }
-    linea->addStretch();
-    if (c->guardando()) {
-        linea->addWidget(indicadorOcupado(QStringLiteral("guardando"), fila, 120));
-        return fila;
-    }
-    auto *salir = boton(QStringLiteral("Salir"), EnumColorsBtn::rojo, 90);
-    connect(salir, &QAbstractButton::clicked, c, &CompuestosBotonesController::salir);
-    auto *guardar = boton(QStringLiteral("Guardar"), EnumColorsBtn::verde, 90);
-    connect(guardar, &QAbstractButton::clicked, c, [c] { c->guardar(); });
-    linea->addWidget(salir);
-    linea->addWidget(guardar);
-    return fila;
+    const AccionesCompuesto acciones{QStringLiteral("Vaciar"), [c] { c->vaciarBotones(); }, [c] { c->quitarDelMenu(); },
+                                     [c] { c->salir(); }, [c] { c->guardar(); }};
+    return acciones.construir(parent, c->desdeMenu(), c->guardando());
 }

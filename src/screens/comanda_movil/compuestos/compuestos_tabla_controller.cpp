@@ -1,12 +1,10 @@
 #include "compuestos_tabla_controller.h"
 
 #include "app_controler.h"
+#include "compuestos_comun.h"
 #include "dialogos.h"
 #include "navegacion.h"
 #include "temas.h"
-#include "utils.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QPointer>
 
@@ -150,9 +148,8 @@ QList<DRowArtCompuestoTablaJson> CompuestosTablaController::filasElegidas() cons
 {
     QList<DRowArtCompuestoTablaJson> filas;
     for (const DRowComponente &c : componentes()) {
-        const QString clase = c.idArticulo > 0 ? QStringLiteral("articulo")
-                                               : (c.idSeccion > 0 ? QStringLiteral("seccion") : QString());
-        const qint64 origen = c.idArticulo > 0 ? c.idArticulo : c.idSeccion;
+        const QString clase = CompuestosComun::clase(c);
+        const qint64 origen = CompuestosComun::origen(c);
         for (int k = 0; k < c.lstUds.size(); ++k) {
             if (c.lstUds.at(k) > 0)
                 filas.append({clase, c.accion, k + 1, origen, c.lstUds.at(k), QString()});
@@ -166,18 +163,9 @@ QCoro::Task<> CompuestosTablaController::guardar()
     if (m_guardando)
         co_return;
     QPointer<CompuestosTablaController> self(this);
-    const bool red = co_await Utils::checkConnectivity();
-    if (!self || m_cerrado)
+    const bool puede = co_await CompuestosComun::puedeGuardar();
+    if (!self || m_cerrado || !puede)
         co_return;
-    if (!red) {
-        co_await Dialogos::okMessage(kError, ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
-        co_return;
-    }
-    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
-        co_await Dialogos::okMessage(kError, QStringLiteral("El usario actual no puede modificar un documento impreso"),
-                                     Temas::kAzulGris, Qt::white);
-        co_return;
-    }
     const int aBorrar = columnasABorrar();
     const int valores = componentes().isEmpty() ? 0 : int(componentes().constFirst().lstUds.size());
     if (aBorrar > 0 && aBorrar == valores) {
@@ -197,10 +185,7 @@ QCoro::Task<> CompuestosTablaController::guardar()
         cerrarPagina(QVariant::fromValue(filas));
         co_return;
     }
-    nlohmann::ordered_json documento = nlohmann::ordered_json::array();
-    for (const DRowArtCompuestoTablaJson &f : filas)
-        documento.push_back(f.toJson());
-    const QString texto = QString::fromStdString(documento.dump());
+    const QString texto = CompuestosComun::documento(filas);
     m_guardando = true;
     update();
     const bool guardado = co_await GBL::oCn->saveCompuestosTabla(m_idArtCompuesto, texto);

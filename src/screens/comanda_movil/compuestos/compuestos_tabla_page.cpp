@@ -1,20 +1,18 @@
 #include "compuestos_tabla_page.h"
 
+#include "acciones_compuesto.h"
 #include "barra_app.h"
 #include "boton_icono.h"
-#include "boton_morlant.h"
 #include "caja_texto.h"
 #include "compuestos_tabla_controller.h"
 #include "decoracion.h"
 #include "desplazable.h"
 #include "iconos.h"
-#include "indicador_ocupado.h"
 #include "numero_texto.h"
 #include "text_extendido.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -175,37 +173,10 @@ QWidget *CompuestosTablePage::contenidoCelda(const DRowComponente &c, int compon
 
 QWidget *CompuestosTablePage::acciones(QWidget *parent)
 {
-    auto *fila = new QWidget(parent);
-    auto *linea = new QHBoxLayout(fila);
-    linea->setContentsMargins(0, 6, 0, 6);
-    linea->setSpacing(8);
     CompuestosTablaController *c = m_controller;
-    const auto boton = [fila](const QString &texto, EnumColorsBtn color, int ancho) {
-        auto *b = new BotonMorlant(texto, QString(), color, ancho, 45, fila);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    if (c->desdeMenu()) {
-        auto *quitar = boton(QStringLiteral("Quitar del Menú"), EnumColorsBtn::azulGris, 150);
-        connect(quitar, &QAbstractButton::clicked, c, &CompuestosTablaController::quitarDelMenu);
-        linea->addWidget(quitar);
-    } else {
-        auto *mas = boton(QStringLiteral("+1"), EnumColorsBtn::azul, 70);
-        connect(mas, &QAbstractButton::clicked, c, &CompuestosTablaController::addUnidad);
-        linea->addWidget(mas);
-    }
-    linea->addStretch();
-    if (c->guardando()) {
-        linea->addWidget(indicadorOcupado(QStringLiteral("guardando"), fila, 120));
-        return fila;
-    }
-    auto *salir = boton(QStringLiteral("Salir"), EnumColorsBtn::rojo, 90);
-    connect(salir, &QAbstractButton::clicked, c, &CompuestosTablaController::salir);
-    auto *guardar = boton(QStringLiteral("Guardar"), EnumColorsBtn::verde, 90);
-    connect(guardar, &QAbstractButton::clicked, c, [c] { c->guardar(); });
-    linea->addWidget(salir);
-    linea->addWidget(guardar);
-    return fila;
+    const AccionesCompuesto acciones{QStringLiteral("+1"), [c] { c->addUnidad(); }, [c] { c->quitarDelMenu(); },
+                                     [c] { c->salir(); }, [c] { c->guardar(); }};
+    return acciones.construir(parent, c->desdeMenu(), c->guardando());
 }
 
 void CompuestosTablePage::irAlFinal()
