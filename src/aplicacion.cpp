@@ -12,6 +12,7 @@
 #include "cuenta_atras.h"
 #include "dialogos_widgets.h"
 #include "menu_page.h"
+#include "menus_page.h"
 #include "mesas_page.h"
 #include "my_custom_scroll_behavior.h"
 #include "pila_paginas.h"
@@ -64,6 +65,7 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
                         [](const QVariantList &) { return new CompuestosBotonesPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
                         [](const QVariantList &) { return new CompuestosTablePage; });
+    pila->registrarRuta(QLatin1String(Rutas::kMenus), [](const QVariantList &) { return new MenusPage; });
     pila->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new RecuperarDocPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });

@@ -14,6 +14,8 @@
 #include "hoja_comentarios.h"
 #include "linea_ticket.h"
 #include "mesas_controller.h"
+#include "menus_controller.h"
+#include "menus_page.h"
 #include "mesas_page.h"
 #include "pantalla.h"
 #include "pila_paginas.h"
@@ -48,6 +50,7 @@ private slots:
     void borrarYRenombrarDesdeElTicket();
     void anularCierraSinLiberar();
     void pesoYEdicionDeLinea();
+    void menuConPlatoCompuesto();
 
 private:
     CartaPage *abrirCarta();
@@ -527,6 +530,79 @@ void TestCartaPantalla::pesoYEdicionDeLinea()
     QVERIFY(Pantalla::pulsar(editor, QStringLiteral("Cancelar")));
     QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
     QCOMPARE(s->consultas("prcs=7&").size(), 0);
+}
+
+void TestCartaPantalla::menuConPlatoCompuesto()
+{
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kMenus), [](const QVariantList &) { return new MenusPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
+                                     [](const QVariantList &) { return new CompuestosBotonesPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
+                                     [](const QVariantList &) { return new CompuestosTablePage; });
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    int grupo = -1;
+    DRowArticuloCarta menu;
+    for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
+        for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
+            if (a.nombre == QStringLiteral("Menú del día")) {
+                grupo = g;
+                menu = a;
+            }
+        }
+    }
+    QVERIFY(grupo >= 0 && menu.esMenu);
+    QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
+    QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(menu.idArticulo)));
+    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(menu.idArticulo)), Qt::LeftButton);
+    MenusPage *menus = nullptr;
+    QTRY_VERIFY((menus = qobject_cast<MenusPage *>(m_ventana->pila()->paginaActual())));
+    const auto filaDe = [](const QString &nombre) {
+        for (int i = 0; i < GBL::lstMenus.size(); ++i) {
+            if (GBL::lstMenus.at(i).nombre == nombre)
+                return i;
+        }
+        return -1;
+    };
+    const int tortilla = filaDe(QStringLiteral("Tortilla de patatas"));
+    const int albondigas = filaDe(QStringLiteral("Albóndigas en salsa"));
+    QVERIFY(tortilla >= 0 && albondigas >= 0);
+    const auto caja = [&menus](int fila) {
+        QWidget *c = menus->findChild<QWidget *>(QStringLiteral("celda_%1_0").arg(fila));
+        return c ? c->findChild<CajaTexto *>() : nullptr;
+    };
+    QTRY_VERIFY(caja(tortilla));
+    // The compound dish opens its buttons page; one component, handed back to the menu.
+    QTest::mouseClick(caja(tortilla), Qt::LeftButton);
+    CompuestosBotonesPage *botones = nullptr;
+    QTRY_VERIFY((botones = qobject_cast<CompuestosBotonesPage *>(m_ventana->pila()->paginaActual())));
+    CajaTexto *componente = nullptr;
+    QTRY_VERIFY((componente = botones->findChild<CajaTexto *>(QStringLiteral("componente_1"))) && componente->isVisible());
+    QTest::mouseClick(componente, Qt::LeftButton);
+    QVERIFY(Pantalla::pulsar(botones, QStringLiteral("Guardar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), menus);
+    QTRY_VERIFY(caja(tortilla) && caja(tortilla)->texto().endsWith(QStringLiteral("º")));
+    QTest::mouseClick(caja(albondigas), Qt::LeftButton);
+    QTRY_VERIFY(caja(albondigas) && caja(albondigas)->texto() == QStringLiteral("2º"));
+    QVERIFY(Pantalla::pulsar(menus, QStringLiteral("Guardar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QVERIFY(GBL::lstDocActual.first().fichaMenu);
+    // The kitchen has both dishes of diner 1.
+    QVERIFY(QCoro::waitFor(GBL::oCn->getComanda(false, false)));
+    QStringList platos;
+    for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
+        if (c.impresora == 9999)
+            continue;
+        for (const DRowComandaList &l : c.lstPlatos) {
+            if (l.numeroMenu == 1)
+                platos << l.nombre;
+        }
+    }
+    QVERIFY2(platos.contains(QStringLiteral("Tortilla de patatas")) && platos.contains(QStringLiteral("Albóndigas en salsa")),
+             qPrintable(platos.join(QLatin1Char(','))));
 }
 
 QTEST_MAIN(TestCartaPantalla)

@@ -19,15 +19,15 @@ QWidget *AccionesCompuesto::construir(QWidget *parent, bool desdeMenu, bool guar
         return b;
     };
     if (desdeMenu)
-        linea->addWidget(boton(QStringLiteral("Quitar del Menú"), EnumColorsBtn::azulGris, 150, quitarDelMenu));
+        linea->addWidget(boton(QStringLiteral("Quitar del Menú"), EnumColorsBtn::azulGris, 130, quitarDelMenu));
     else
-        linea->addWidget(boton(textoPropio, EnumColorsBtn::azul, 90, propio));
+        linea->addWidget(boton(textoPropio, EnumColorsBtn::azul, 75, propio));
     linea->addStretch();
     if (guardando) {
         linea->addWidget(indicadorOcupado(QStringLiteral("guardando"), fila, 120));
         return fila;
     }
-    linea->addWidget(boton(QStringLiteral("Salir"), EnumColorsBtn::rojo, 90, salir));
-    linea->addWidget(boton(QStringLiteral("Guardar"), EnumColorsBtn::verde, 90, guardar));
+    linea->addWidget(boton(QStringLiteral("Salir"), EnumColorsBtn::rojo, 75, salir));
+    linea->addWidget(boton(QStringLiteral("Guardar"), EnumColorsBtn::verde, 85, guardar));
     return fila;
 }

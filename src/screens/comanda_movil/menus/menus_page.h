@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pagina.h"
+
+#include <QPointer>
+
+class MenusController;
+class QScrollArea;
+struct DRowMenu;
+
+// A set menu: the dishes' names in a fixed column, each unit's choices in columns that
+// scroll sideways, and the page's actions underneath.
+class MenusPage final : public Pagina
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenusPage)
+
+public:
+    explicit MenusPage(QWidget *parent = nullptr);
+
+    MenusController *controller() const { return m_controller; }
+
+protected:
+    QWidget *construirCuerpo() override;
+
+private:
+    QWidget *tabla(QWidget *parent);
+    QWidget *celda(const DRowMenu &fila, int indice, int columna, QWidget *parent);
+    QWidget *acciones(QWidget *parent);
+    void irAlFinal();
+
+    MenusController *m_controller = nullptr;
+    QPointer<QScrollArea> m_columnas;
+    int m_columnasMostradas = 0;
+};
