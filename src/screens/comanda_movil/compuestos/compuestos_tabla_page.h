@@ -1,11 +1,9 @@
 #pragma once
 
 #include "pagina.h"
-
-#include <QPointer>
+#include "tabla_unidades.h"
 
 class CompuestosTablaController;
-class QScrollArea;
 struct DRowComponente;
 
 // A compound as a table: the components' names in a fixed column, their values per unit
@@ -24,14 +22,9 @@ protected:
     QWidget *construirCuerpo() override;
 
 private:
-    QWidget *tabla(QWidget *parent);
-    QWidget *celda(int componente, int columna, QWidget *parent);
     QWidget *contenidoCelda(const DRowComponente &c, int componente, int columna, QWidget *parent);
     QWidget *acciones(QWidget *parent);
-    // After "+1" the new column comes into view.
-    void irAlFinal();
 
     CompuestosTablaController *m_controller = nullptr;
-    QPointer<QScrollArea> m_columnas;
-    int m_columnasMostradas = 0;
+    TablaUnidades::Posicion m_posicion;
 };

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "pagina.h"
-
-#include <QPointer>
+#include "tabla_unidades.h"
 
 class MenusController;
-class QScrollArea;
 struct DRowMenu;
 
 // A set menu: the dishes' names in a fixed column, each unit's choices in columns that
@@ -24,12 +22,9 @@ protected:
     QWidget *construirCuerpo() override;
 
 private:
-    QWidget *tabla(QWidget *parent);
     QWidget *celda(const DRowMenu &fila, int indice, int columna, QWidget *parent);
     QWidget *acciones(QWidget *parent);
-    void irAlFinal();
 
     MenusController *m_controller = nullptr;
-    QPointer<QScrollArea> m_columnas;
-    int m_columnasMostradas = 0;
+    TablaUnidades::Posicion m_posicion;
 };
