@@ -58,6 +58,8 @@ private:
     void pulsarArticulo(CartaPage *pagina, const DRowArticuloCarta &articulo);
     BotonIcono *icono(const QString &nombre) const;
     QString textoDelPanel() const;
+    // Shows the group of the first article that qualifies and taps the article; none when absent.
+    DRowArticuloCarta pulsarEnSuGrupo(const std::function<bool(const DRowArticuloCarta &)> &cumple);
     // The entry of the page's menu, opening the menu when it is closed.
     BotonIcono *entradaDelMenu(CartaPage *pagina, const QString &nombre);
 
@@ -81,6 +83,11 @@ void TestCartaPantalla::init()
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCambiarDatosArticulo),
                                      [](const QVariantList &) { return new CambiarDatosArticulosPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
+                                     [](const QVariantList &) { return new CompuestosBotonesPage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
+                                     [](const QVariantList &) { return new CompuestosTablePage; });
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kMenus), [](const QVariantList &) { return new MenusPage; });
     QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
     // The terrace does not ask for diners.
     for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
@@ -147,6 +154,23 @@ QString TestCartaPantalla::textoDelPanel() const
     QWidget *activo = m_ventana->findChild<QWidget *>(QStringLiteral("articuloActivo"));
     if (activo && activo->isVisible())
         return activo->findChild<LineaTicket *>()->nombre()->texto();
+    return {};
+}
+
+DRowArticuloCarta TestCartaPantalla::pulsarEnSuGrupo(const std::function<bool(const DRowArticuloCarta &)> &cumple)
+{
+    for (const DRowCarta &grupo : std::as_const(GBL::lstCarta)) {
+        for (const DRowArticuloCarta &a : grupo.articulos) {
+            if (!cumple(a))
+                continue;
+            QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(grupo.idCarta)), Qt::LeftButton);
+            const QString nombre = QStringLiteral("articulo_%1").arg(a.idArticulo);
+            if (!QTest::qWaitFor([this, &nombre] { return celda(nombre) != nullptr; }))
+                return {};
+            QTest::mouseClick(celda(nombre), Qt::LeftButton);
+            return a;
+        }
+    }
     return {};
 }
 
@@ -294,26 +318,10 @@ void TestCartaPantalla::gruposYDocumentoVacio()
 
 void TestCartaPantalla::compuestoDesdeLaCarta()
 {
-    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
-                                     [](const QVariantList &) { return new CompuestosBotonesPage; });
-    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
-                                     [](const QVariantList &) { return new CompuestosTablePage; });
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    int grupo = -1;
-    DRowArticuloCarta compuesto;
-    for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
-        for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
-            if (a.nombre == QLatin1String("Hamburguesa completa")) {
-                grupo = g;
-                compuesto = a;
-            }
-        }
-    }
-    QVERIFY(grupo >= 0);
-    QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
-    QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(compuesto.idArticulo)));
-    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(compuesto.idArticulo)), Qt::LeftButton);
+    const DRowArticuloCarta compuesto = pulsarEnSuGrupo([](const DRowArticuloCarta &a) { return a.nombre == QLatin1String("Hamburguesa completa"); });
+    QVERIFY(compuesto.idArticulo > 0);
     CompuestosBotonesPage *botones = nullptr;
     QTRY_VERIFY((botones = qobject_cast<CompuestosBotonesPage *>(m_ventana->pila()->paginaActual())));
     // The first button: fixed components have none.
@@ -494,20 +502,8 @@ void TestCartaPantalla::pesoYEdicionDeLinea()
 {
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    int grupo = -1;
-    DRowArticuloCarta peso;
-    for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
-        for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
-            if (a.soloPeso && grupo < 0) {
-                grupo = g;
-                peso = a;
-            }
-        }
-    }
-    QVERIFY(grupo >= 0);
-    QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
-    QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(peso.idArticulo)));
-    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(peso.idArticulo)), Qt::LeftButton);
+    const DRowArticuloCarta peso = pulsarEnSuGrupo([](const DRowArticuloCarta &a) { return a.soloPeso; });
+    QVERIFY(peso.idArticulo > 0);
     CambiarDatosArticulosPage *editor = nullptr;
     QTRY_VERIFY((editor = qobject_cast<CambiarDatosArticulosPage *>(m_ventana->pila()->paginaActual())));
     QTRY_VERIFY(editor->findChild<QWidget *>(QStringLiteral("tecladoNumerico")));
@@ -534,27 +530,10 @@ void TestCartaPantalla::pesoYEdicionDeLinea()
 
 void TestCartaPantalla::menuConPlatoCompuesto()
 {
-    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kMenus), [](const QVariantList &) { return new MenusPage; });
-    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosBotones),
-                                     [](const QVariantList &) { return new CompuestosBotonesPage; });
-    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kCompuestosTabla),
-                                     [](const QVariantList &) { return new CompuestosTablePage; });
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    int grupo = -1;
-    DRowArticuloCarta menu;
-    for (int g = 0; g < GBL::lstCarta.size() && grupo < 0; ++g) {
-        for (const DRowArticuloCarta &a : GBL::lstCarta.at(g).articulos) {
-            if (a.nombre == QStringLiteral("Menú del día")) {
-                grupo = g;
-                menu = a;
-            }
-        }
-    }
-    QVERIFY(grupo >= 0 && menu.esMenu);
-    QTest::mouseClick(celda(QStringLiteral("grupo_%1").arg(GBL::lstCarta.at(grupo).idCarta)), Qt::LeftButton);
-    QTRY_VERIFY(celda(QStringLiteral("articulo_%1").arg(menu.idArticulo)));
-    QTest::mouseClick(celda(QStringLiteral("articulo_%1").arg(menu.idArticulo)), Qt::LeftButton);
+    const DRowArticuloCarta menu = pulsarEnSuGrupo([](const DRowArticuloCarta &a) { return a.nombre == QStringLiteral("Menú del día"); });
+    QVERIFY(menu.idArticulo > 0 && menu.esMenu);
     MenusPage *menus = nullptr;
     QTRY_VERIFY((menus = qobject_cast<MenusPage *>(m_ventana->pila()->paginaActual())));
     const auto filaDe = [](const QString &nombre) {
