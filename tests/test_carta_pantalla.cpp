@@ -21,6 +21,7 @@
 #include "pila_paginas.h"
 #include "servicio_prueba.h"
 #include "tarjeta_mesa.h"
+#include "tabla_unidades.h"
 #include "text_extendido.h"
 #include "ventana_principal.h"
 
@@ -546,13 +547,21 @@ void TestCartaPantalla::menuConPlatoCompuesto()
     const int tortilla = filaDe(QStringLiteral("Tortilla de patatas"));
     const int albondigas = filaDe(QStringLiteral("Albóndigas en salsa"));
     QVERIFY(tortilla >= 0 && albondigas >= 0);
-    const auto caja = [&menus](int fila) {
-        QWidget *c = menus->findChild<QWidget *>(QStringLiteral("celda_%1_0").arg(fila));
-        return c ? c->findChild<CajaTexto *>() : nullptr;
+    // The page's current table: a tap rebuilds it, and the old one lingers hidden a moment.
+    const auto tabla = [&menus]() -> TablaUnidades * {
+        for (TablaUnidades *t : menus->findChildren<TablaUnidades *>()) {
+            if (t->isVisible())
+                return t;
+        }
+        return nullptr;
     };
-    QTRY_VERIFY(caja(tortilla));
+    const auto texto = [&tabla](int fila) { return tabla() ? tabla()->contenido(fila, 0).texto : QString(); };
+    const auto pulsar = [&tabla](int fila) {
+        QTest::mouseClick(tabla()->celdas(), Qt::LeftButton, {}, TablaUnidades::rectCelda(fila, 0).center());
+    };
+    QTRY_VERIFY(tabla());
     // The compound dish opens its buttons page; one component, handed back to the menu.
-    QTest::mouseClick(caja(tortilla), Qt::LeftButton);
+    pulsar(tortilla);
     CompuestosBotonesPage *botones = nullptr;
     QTRY_VERIFY((botones = qobject_cast<CompuestosBotonesPage *>(m_ventana->pila()->paginaActual())));
     CajaTexto *componente = nullptr;
@@ -560,9 +569,9 @@ void TestCartaPantalla::menuConPlatoCompuesto()
     QTest::mouseClick(componente, Qt::LeftButton);
     QVERIFY(Pantalla::pulsar(botones, QStringLiteral("Guardar")));
     QTRY_COMPARE(m_ventana->pila()->paginaActual(), menus);
-    QTRY_VERIFY(caja(tortilla) && caja(tortilla)->texto().endsWith(QStringLiteral("º")));
-    QTest::mouseClick(caja(albondigas), Qt::LeftButton);
-    QTRY_VERIFY(caja(albondigas) && caja(albondigas)->texto() == QStringLiteral("2º"));
+    QTRY_VERIFY(tabla() && texto(tortilla).endsWith(QStringLiteral("º")));
+    pulsar(albondigas);
+    QTRY_COMPARE(texto(albondigas), QStringLiteral("2º"));
     QVERIFY(Pantalla::pulsar(menus, QStringLiteral("Guardar")));
     QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
     QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);

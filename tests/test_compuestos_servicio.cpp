@@ -1,13 +1,18 @@
 #include "app_controler.h"
+#include "carta_controller.h"
 #include "compuestos_botones_controller.h"
 #include "compuestos_tabla_controller.h"
+#include "guiones.h"
+#include "menus_controller.h"
 #include "servicio_prueba.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
-// The compound editors against the reference service: what they post becomes a line of
-// the document and its parts reach the kitchen.
+#include <functional>
+
+// Compounds and set menus ordered from the card against the reference service, reopened
+// from the ticket and changed in one unit; the kitchen's orders follow every step.
+// The editors' controllers stand in for their pages, acting as a waiter would.
 class TestCompuestosServicio final : public QObject
 {
     Q_OBJECT
@@ -16,130 +21,334 @@ private slots:
     void init();
     void cleanup();
     void hamburguesaPorBotones();
-    void entrecotPorTablaYReabierto();
+    void entrecotPorTabla();
+    void soloFijos();
+    void menuConPlatoCompuesto();
 
 private:
+    using Pagina = std::function<QVariant(const QVariantList &argumentos)>;
+    DRowArticuloCarta articulo(const char *nombre) const;
+    // Orders the article; the pages it opens act as given. The document's only line.
+    DRowArtDocActual pedir(const DRowArticuloCarta &articulo);
+    // The kitchen's units of this document per dish name, and per diner for set menus.
+    QMap<QString, double> cocina();
+
     std::unique_ptr<ServicioPrueba> s;
+    std::unique_ptr<NavegacionGuion> nav;
+    std::unique_ptr<CartaController> carta;
+    QHash<QString, Pagina> m_paginas;
 };
+
+namespace {
+
+// Runs an editor's controller as its page would and gives what it closed with.
+template<class C>
+QVariant ejecutar(const QVariantList &argumentos, const std::function<void(C &)> &acciones)
+{
+    C ctl;
+    QVariant resultado;
+    QObject::connect(&ctl, &Controlador::cierrePedido, &ctl, [&resultado](const QVariant &r) { resultado = r; });
+    ctl.setArgumentos(argumentos);
+    ctl.onInit();
+    acciones(ctl);
+    return resultado;
+}
+
+int filaDe(const CompuestosTablaController &ctl, const std::function<bool(const DRowComponente &)> &cumple)
+{
+    for (int i = 0; i < ctl.componentes().size(); ++i) {
+        if (cumple(ctl.componentes().at(i)))
+            return i;
+    }
+    return -1;
+}
+
+int filaDe(const QString &nombre)
+{
+    for (int i = 0; i < GBL::lstMenus.size(); ++i) {
+        if (GBL::lstMenus.at(i).nombre == nombre)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
 
 void TestCompuestosServicio::init()
 {
     s = std::make_unique<ServicioPrueba>();
+    nav = std::make_unique<NavegacionGuion>();
+    nav->alAbrir = [this](const QString &ruta) {
+        const Pagina pagina = m_paginas.value(ruta);
+        return pagina ? pagina(nav->argumentos.last()) : QVariant();
+    };
     QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
-    GBL::rowAV = GBL::lstAV.first();
+    for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
+        if (av.nombre == QLatin1String("Terraza"))
+            GBL::rowAV = av;
+    }
     QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
     QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
     GBL::rowMesaActual = GBL::lstMesas.first();
+    QCOMPARE(GBL::rowMesaActual.idDocHotel, 0);
     QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)));
+    GBL::lstDocActualCopia.clear();
+    carta = std::make_unique<CartaController>();
+    carta->onInit();
 }
 
 void TestCompuestosServicio::cleanup()
 {
+    carta.reset();
+    m_paginas.clear();
+    nav.reset();
     s.reset();
 }
 
-void TestCompuestosServicio::hamburguesaPorBotones()
+DRowArticuloCarta TestCompuestosServicio::articulo(const char *nombre) const
 {
-    DRowArticuloCarta hamburguesa;
     for (const DRowCarta &g : std::as_const(GBL::lstCarta)) {
         for (const DRowArticuloCarta &a : g.articulos) {
-            if (a.nombre == QLatin1String("Hamburguesa completa"))
-                hamburguesa = a;
+            if (a.nombre == QString::fromUtf8(nombre))
+                return a;
         }
     }
-    QVERIFY(hamburguesa.esCompuesto);
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(true, hamburguesa.idArticulo, hamburguesa.platoDefecto)));
-    QCOMPARE(GBL::lstCompuestos.first().modo, QStringLiteral("BOTONES"));
-    CompuestosBotonesController ctl;
-    ctl.setArgumentos({hamburguesa.idArticulo, hamburguesa.nombre, hamburguesa.platoDefecto, false});
-    ctl.onInit();
-    // Two units with one component, one with another.
-    QList<int> elegibles;
-    for (int i = 0; i < ctl.componentes().size(); ++i) {
-        if (!ctl.componentes().at(i).fijo)
-            elegibles << i;
-    }
-    QVERIFY(elegibles.size() >= 2);
-    ctl.onClickComponente(elegibles.at(0));
-    ctl.onClickComponente(elegibles.at(0));
-    ctl.onClickComponente(elegibles.at(1));
-    QSignalSpy cierre(&ctl, &Controlador::cierrePedido);
-    QCoro::waitFor(ctl.guardar());
-    QCOMPARE(cierre.size(), 1);
-    QCOMPARE(cierre.first().first().value<QVariant>().toBool(), true);
-    QVERIFY(s->dialogos.vistos.isEmpty());
-    // The answer is the document: one compound line of three units.
-    QCOMPARE(GBL::lstDocActual.size(), 1);
-    QVERIFY(GBL::lstDocActual.first().fichaCompuestos);
-    QCOMPARE(GBL::lstDocActual.first().uds, 3.0);
-    // The kitchen has the heading and each unit's part.
-    QVERIFY(QCoro::waitFor(GBL::oCn->getComanda(false, false)));
-    const QString primero = ctl.componentes().at(elegibles.at(0)).nombre;
-    int partes = 0;
-    bool cabecera = false;
+    return {};
+}
+
+DRowArtDocActual TestCompuestosServicio::pedir(const DRowArticuloCarta &a)
+{
+    QCoro::waitFor(carta->onClickArticuloCarta(a));
+    [&] {
+        QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+        QCOMPARE(GBL::lstDocActual.size(), 1);
+    }();
+    return GBL::lstDocActual.value(0);
+}
+
+QMap<QString, double> TestCompuestosServicio::cocina()
+{
+    QMap<QString, double> uds;
+    if (!QCoro::waitFor(GBL::oCn->getComanda(false, false)))
+        return uds;
     for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
         if (c.impresora == 9999)
             continue;
         for (const DRowComandaList &l : c.lstPlatos) {
-            cabecera = cabecera || (l.esCompuesto == 1 && l.nombre == hamburguesa.nombre);
-            if (l.nombre == primero && l.idArticuloCompuesto == hamburguesa.idArticulo)
-                partes += int(l.udsTotal);
+            const QString clave = l.numeroMenu > 0 ? QStringLiteral("%1 #%2").arg(l.nombre).arg(l.numeroMenu) : l.nombre;
+            uds[clave] += l.udsTotal;
         }
     }
-    QVERIFY(cabecera);
-    QCOMPARE(partes, 2);
+    return uds;
 }
 
-void TestCompuestosServicio::entrecotPorTablaYReabierto()
+void TestCompuestosServicio::hamburguesaPorBotones()
 {
-    qint64 entrecot = 0;
-    for (const DRowCarta &g : std::as_const(GBL::lstCarta)) {
-        for (const DRowArticuloCarta &a : g.articulos) {
-            if (a.nombre == QLatin1String("Entrecot a la brasa"))
-                entrecot = a.idArticulo;
-        }
-    }
-    QVERIFY(entrecot > 0);
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(true, entrecot, 2)));
-    QCOMPARE(GBL::lstCompuestos.first().modo, QStringLiteral("TABLA"));
-    {
-        CompuestosTablaController ctl;
-        ctl.setArgumentos({entrecot, QStringLiteral("Entrecot a la brasa"), false});
-        ctl.onInit();
-        ctl.addUnidad();
-        // Each unit takes the first choice of every radio group.
-        QSet<qint64> grupos;
-        for (int i = 0; i < ctl.componentes().size(); ++i) {
-            const DRowComponente &c = ctl.componentes().at(i);
-            if ((c.control == 2 || c.control == 3) && !grupos.contains(c.grupo)) {
-                grupos.insert(c.grupo);
-                for (int k = 0; k < ctl.columnas(); ++k)
-                    ctl.changeItem(i, k);
+    const DRowArticuloCarta hamburguesa = articulo("Hamburguesa completa");
+    QVERIFY(hamburguesa.esCompuesto);
+    // Two units with one component, a third with another.
+    QString primero, segundo;
+    m_paginas[QLatin1String(Rutas::kCompuestosBotones)] = [&](const QVariantList &args) {
+        return ejecutar<CompuestosBotonesController>(args, [&](CompuestosBotonesController &ctl) {
+            QList<int> elegibles;
+            for (int i = 0; i < ctl.componentes().size(); ++i) {
+                if (!ctl.componentes().at(i).fijo)
+                    elegibles << i;
             }
-        }
-        QSignalSpy cierre(&ctl, &Controlador::cierrePedido);
-        QCoro::waitFor(ctl.guardar());
-        QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
-        QCOMPARE(cierre.size(), 1);
-    }
-    QCOMPARE(GBL::lstDocActual.size(), 1);
-    const DRowArtDocActual linea = GBL::lstDocActual.first();
+            QVERIFY(elegibles.size() >= 2);
+            primero = ctl.componentes().at(elegibles.at(0)).nombre;
+            segundo = ctl.componentes().at(elegibles.at(1)).nombre;
+            ctl.onClickComponente(elegibles.at(0));
+            ctl.onClickComponente(elegibles.at(0));
+            ctl.onClickComponente(elegibles.at(1));
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    const DRowArtDocActual linea = pedir(hamburguesa);
     QVERIFY(linea.fichaCompuestos);
-    QCOMPARE(linea.uds, 2.0);
+    QCOMPARE(linea.uds, 3.0);
+    QMap<QString, double> k = cocina();
+    QCOMPARE(k.value(hamburguesa.nombre), 3.0);
+    QCOMPARE(k.value(primero), 2.0);
+    QCOMPARE(k.value(segundo), 1.0);
 
-    // Reopened: two columns with the earlier choices; one unit marked for deletion.
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(false, linea.morlantID, 0)));
-    CompuestosTablaController ctl;
-    ctl.setArgumentos({linea.morlantID, linea.nombre, false});
-    ctl.onInit();
-    QCOMPARE(ctl.columnas(), 2);
-    QCOMPARE(ctl.componentes().first().accion, 1);
-    ctl.changeItem(0, 1);
-    QSignalSpy cierre(&ctl, &Controlador::cierrePedido);
-    QCoro::waitFor(ctl.guardar());
+    // Reopened from the ticket as a table: the unit with the other component goes.
+    m_paginas[QLatin1String(Rutas::kCompuestosTabla)] = [&](const QVariantList &args) {
+        return ejecutar<CompuestosTablaController>(args, [&](CompuestosTablaController &ctl) {
+            QCOMPARE(ctl.columnas(), 3);
+            const int fila = filaDe(ctl, [&](const DRowComponente &c) { return c.nombre == segundo; });
+            QVERIFY(fila >= 0);
+            const int columna = int(ctl.componentes().at(fila).lstUds.indexOf(1.0));
+            QVERIFY(columna >= 0);
+            ctl.changeItem(filaDe(ctl, [](const DRowComponente &c) { return c.accion == 1; }), columna);
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    QCoro::waitFor(carta->cambiarCompOrMenu(linea));
     QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
-    QCOMPARE(cierre.size(), 1);
-    QCOMPARE(GBL::lstDocActual.first().uds, 1.0);
+    QCOMPARE(nav->argumentos.last(), (QVariantList{linea.morlantID, linea.nombre, false}));
+    QCOMPARE(GBL::lstDocActual.value(0).uds, 2.0);
+    k = cocina();
+    QCOMPARE(k.value(hamburguesa.nombre), 2.0);
+    QCOMPARE(k.value(primero), 2.0);
+    QCOMPARE(k.value(segundo), 0.0);
+}
+
+void TestCompuestosServicio::entrecotPorTabla()
+{
+    const DRowArticuloCarta entrecot = articulo("Entrecot a la brasa");
+    QVERIFY(entrecot.esCompuesto);
+    // Two units, each with the first choice of its first radio group.
+    QString antes, despues;
+    m_paginas[QLatin1String(Rutas::kCompuestosTabla)] = [&](const QVariantList &args) {
+        return ejecutar<CompuestosTablaController>(args, [&](CompuestosTablaController &ctl) {
+            ctl.addUnidad();
+            const int fila = filaDe(ctl, [](const DRowComponente &c) { return c.control == 2 || c.control == 3; });
+            QVERIFY(fila >= 0 && ctl.componentes().at(fila + 1).grupo == ctl.componentes().at(fila).grupo);
+            antes = ctl.componentes().at(fila).nombre;
+            despues = ctl.componentes().at(fila + 1).nombre;
+            ctl.changeItem(fila, 0);
+            ctl.changeItem(fila, 1);
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    const DRowArtDocActual linea = pedir(entrecot);
+    QCOMPARE(linea.uds, 2.0);
+    QCOMPARE(cocina().value(antes), 2.0);
+
+    // Reopened: the second unit takes the group's next choice.
+    m_paginas[QLatin1String(Rutas::kCompuestosTabla)] = [&](const QVariantList &args) {
+        return ejecutar<CompuestosTablaController>(args, [&](CompuestosTablaController &ctl) {
+            QCOMPARE(ctl.columnas(), 2);
+            const int fila = filaDe(ctl, [&](const DRowComponente &c) { return c.nombre == despues; });
+            QCOMPARE(ctl.componentes().at(fila - 1).lstUds, (QList<double>{1.0, 1.0}));
+            ctl.changeItem(fila, 1);
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    QCoro::waitFor(carta->cambiarCompOrMenu(linea));
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+    QCOMPARE(GBL::lstDocActual.value(0).uds, 2.0);
+    const QMap<QString, double> k = cocina();
+    QCOMPARE(k.value(entrecot.nombre), 2.0);
+    QCOMPARE(k.value(antes), 1.0);
+    QCOMPARE(k.value(despues), 1.0);
+}
+
+void TestCompuestosServicio::soloFijos()
+{
+    const DRowArticuloCarta parrillada = articulo("Parrillada de verduras");
+    QVERIFY(parrillada.esCompuesto);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(true, parrillada.idArticulo, parrillada.platoDefecto)));
+    QStringList fijos;
+    for (const DRowComponente &c : GBL::lstCompuestos.first().componentes) {
+        if (c.fijo && c.accion == 0)
+            fijos << c.nombre;
+    }
+    QVERIFY(!fijos.isEmpty());
+    // Added without any page: every fixed part goes to the kitchen.
+    const DRowArtDocActual linea = pedir(parrillada);
+    QVERIFY(nav->rutas.isEmpty());
+    QVERIFY(linea.fichaCompuestos);
+    QCOMPARE(linea.uds, 1.0);
+    QMap<QString, double> k = cocina();
+    for (const QString &f : std::as_const(fijos))
+        QCOMPARE(k.value(f), 1.0);
+
+    // Reopened as a table, one unit more.
+    m_paginas[QLatin1String(Rutas::kCompuestosTabla)] = [&](const QVariantList &args) {
+        return ejecutar<CompuestosTablaController>(args, [&](CompuestosTablaController &ctl) {
+            QCOMPARE(ctl.columnas(), 1);
+            ctl.addUnidad();
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    QCoro::waitFor(carta->cambiarCompOrMenu(linea));
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+    QCOMPARE(GBL::lstDocActual.value(0).uds, 2.0);
+    k = cocina();
+    for (const QString &f : std::as_const(fijos))
+        QCOMPARE(k.value(f), 2.0);
+}
+
+void TestCompuestosServicio::menuConPlatoCompuesto()
+{
+    const DRowArticuloCarta menu = articulo("Menú del día");
+    QVERIFY(menu.esMenu);
+    const QString tortilla = QStringLiteral("Tortilla de patatas");
+    const QString albondigas = QStringLiteral("Albóndigas en salsa");
+    QString componente, otroSegundo;
+    // The compound dish's page, opened from the menu for one unit: its first choice.
+    m_paginas[QLatin1String(Rutas::kCompuestosBotones)] = [&](const QVariantList &args) {
+        return ejecutar<CompuestosBotonesController>(args, [&](CompuestosBotonesController &ctl) {
+            QCOMPARE(args.value(3).toBool(), true);
+            const int i = [&ctl] {
+                for (int n = 0; n < ctl.componentes().size(); ++n) {
+                    if (!ctl.componentes().at(n).fijo)
+                        return n;
+                }
+                return -1;
+            }();
+            QVERIFY(i >= 0);
+            componente = ctl.componentes().at(i).nombre;
+            ctl.onClickComponente(i);
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    // Two diners: the first with the tortilla and the meatballs, the second with the meatballs.
+    m_paginas[QLatin1String(Rutas::kMenus)] = [&](const QVariantList &args) {
+        return ejecutar<MenusController>(args, [&](MenusController &ctl) {
+            QCOMPARE(args.value(0).toBool(), true);
+            QVERIFY(filaDe(tortilla) >= 0 && filaDe(albondigas) >= 0);
+            ctl.addUnidad();
+            QCoro::waitFor(ctl.changeItem(filaDe(tortilla), 0));
+            QCoro::waitFor(ctl.changeItem(filaDe(albondigas), 0));
+            QCoro::waitFor(ctl.changeItem(filaDe(albondigas), 1));
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    const DRowArtDocActual linea = pedir(menu);
+    QVERIFY(linea.fichaMenu);
+    QCOMPARE(linea.uds, 2.0);
+    QMap<QString, double> k = cocina();
+    QCOMPARE(k.value(tortilla + QStringLiteral(" #1")), 1.0);
+    QCOMPARE(k.value(albondigas + QStringLiteral(" #1")), 1.0);
+    QCOMPARE(k.value(albondigas + QStringLiteral(" #2")), 1.0);
+    QVERIFY(!k.contains(tortilla + QStringLiteral(" #2")));
+    QCOMPARE(k.value(componente + QStringLiteral(" #1")), 1.0);
+
+    // Reopened: the second diner's meatballs become another second course; the first
+    // diner's choices come back as saved.
+    m_paginas[QLatin1String(Rutas::kMenus)] = [&](const QVariantList &args) {
+        return ejecutar<MenusController>(args, [&](MenusController &ctl) {
+            QCOMPARE(args.value(0).toBool(), false);
+            QCOMPARE(ctl.columnas(), 2);
+            const DRowMenu &a = GBL::lstMenus.at(filaDe(albondigas));
+            QCOMPARE(a.lstUds, (QList<double>{1.0, 1.0}));
+            QCOMPARE(GBL::lstMenus.at(filaDe(tortilla)).lstUds.value(0), 1.0);
+            QVERIFY(!GBL::lstMenus.at(filaDe(tortilla)).lstCompuestos.value(0).isEmpty());
+            int otro = -1;
+            for (int i = 0; i < GBL::lstMenus.size() && otro < 0; ++i) {
+                const DRowMenu &r = GBL::lstMenus.at(i);
+                if (r.plato == a.plato && r.idArticulo != a.idArticulo && r.tipoControl == 2)
+                    otro = i;
+            }
+            QVERIFY(otro >= 0);
+            otroSegundo = GBL::lstMenus.at(otro).nombre;
+            QCoro::waitFor(ctl.changeItem(otro, 1));
+            QCOMPARE(GBL::lstMenus.at(filaDe(albondigas)).lstUds, (QList<double>{1.0, 0.0}));
+            QCoro::waitFor(ctl.guardar());
+        });
+    };
+    QCoro::waitFor(carta->cambiarCompOrMenu(linea));
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+    QCOMPARE(GBL::lstDocActual.value(0).uds, 2.0);
+    k = cocina();
+    QCOMPARE(k.value(tortilla + QStringLiteral(" #1")), 1.0);
+    QCOMPARE(k.value(albondigas + QStringLiteral(" #1")), 1.0);
+    QCOMPARE(k.value(albondigas + QStringLiteral(" #2")), 0.0);
+    QCOMPARE(k.value(otroSegundo + QStringLiteral(" #2")), 1.0);
+    QCOMPARE(k.value(componente + QStringLiteral(" #1")), 1.0);
 }
 
 QTEST_GUILESS_MAIN(TestCompuestosServicio)

@@ -1,10 +1,13 @@
 #include "boton_morlant.h"
 #include "entorno_pruebas.h"
+#include "tabla_unidades.h"
 #include "text_extendido.h"
 #include "aplicacion.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +21,8 @@ private slots:
     void textoColorYLineas();
     void botonSinImagenCentraElTexto();
     void botonPulsadoEjecutaSuAccion();
+    void tablaUnidadesPulsaYPinta();
+    void tablaUnidadesConservaSuPosicion();
 };
 
 void TestElementos::textoSegunCodigos()
@@ -88,6 +93,89 @@ void TestElementos::botonPulsadoEjecutaSuAccion()
     QCOMPARE(pulsado.count(), 1);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&boton);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Imprimir"));
+}
+
+namespace {
+
+// 30 rows of boxes with a white edge; the first row takes no taps.
+TablaUnidades *tablaDePrueba(int columnas, QList<QPoint> *pulsadas, QWidget *parent)
+{
+    QList<TablaUnidades::Fila> filas;
+    for (int i = 0; i < 30; ++i)
+        filas.append({QStringLiteral("Plato %1").arg(i), Qt::lightGray});
+    const auto contenido = [](int fila, int) {
+        TablaUnidades::Contenido k;
+        k.forma = TablaUnidades::Contenido::Forma::caja;
+        k.texto = QStringLiteral("2º");
+        k.codigos = QStringLiteral("20, B, C");
+        k.fondo = Qt::magenta;
+        k.lado = 40;
+        k.radio = 3;
+        k.borde = 2;
+        k.pulsable = fila > 0;
+        return k;
+    };
+    const auto pulsada = [pulsadas](int fila, int columna) { pulsadas->append({columna, fila}); };
+    return new TablaUnidades(filas, columnas, [](int) { return QColor(Qt::cyan); }, contenido, pulsada, parent);
+}
+
+} // namespace
+
+void TestElementos::tablaUnidadesPulsaYPinta()
+{
+    QWidget ventana;
+    ventana.resize(360, 400);
+    QList<QPoint> pulsadas;
+    TablaUnidades *tabla = tablaDePrueba(8, &pulsadas, &ventana);
+    tabla->resize(ventana.size());
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QWidget *celdas = tabla->celdas();
+    const auto centro = [](int fila, int columna) { return TablaUnidades::rectCelda(fila, columna).center(); };
+    // A tap is a press and a release on one cell that takes taps.
+    QTest::mouseClick(celdas, Qt::LeftButton, {}, centro(2, 1));
+    QTest::mouseClick(celdas, Qt::LeftButton, {}, centro(0, 1));
+    QTest::mousePress(celdas, Qt::LeftButton, {}, centro(3, 1));
+    QTest::mouseRelease(celdas, Qt::LeftButton, {}, centro(4, 1));
+    QCOMPARE(pulsadas, (QList<QPoint>{{1, 2}}));
+    // The box on the cell colour, inside its white edge.
+    const QImage imagen = celdas->grab().toImage();
+    const QRect celda = TablaUnidades::rectCelda(1, 2);
+    QCOMPARE(imagen.pixelColor(celda.topLeft() + QPoint(1, 1)), QColor(Qt::cyan));
+    QCOMPARE(imagen.pixelColor(celda.left() + 3, celda.center().y()), QColor(Qt::white));
+    QCOMPARE(imagen.pixelColor(celda.left() + 8, celda.top() + 8), QColor(Qt::magenta));
+}
+
+void TestElementos::tablaUnidadesConservaSuPosicion()
+{
+    QWidget ventana;
+    ventana.resize(360, 400);
+    QList<QPoint> pulsadas;
+    TablaUnidades::Posicion posicion;
+    TablaUnidades *tabla = nullptr;
+    // As a page rebuilds its body after each tap.
+    const auto reconstruir = [&](int columnas) {
+        posicion.guardar();
+        delete tabla;
+        tabla = tablaDePrueba(columnas, &pulsadas, &ventana);
+        tabla->resize(ventana.size());
+        tabla->show();
+        posicion.restaurar(tabla, columnas);
+    };
+    reconstruir(12);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QTest::qWait(0);
+    tabla->areaFilas()->verticalScrollBar()->setValue(500);
+    tabla->areaColumnas()->horizontalScrollBar()->setValue(100);
+    reconstruir(12);
+    QTRY_COMPARE(tabla->areaFilas()->verticalScrollBar()->value(), 500);
+    QCOMPARE(tabla->areaColumnas()->horizontalScrollBar()->value(), 100);
+    // A column added comes into view; the rows stay where they were.
+    reconstruir(13);
+    QScrollBar *lados = tabla->areaColumnas()->horizontalScrollBar();
+    QTRY_VERIFY(lados->maximum() > 100 && lados->value() == lados->maximum());
+    QCOMPARE(tabla->areaFilas()->verticalScrollBar()->value(), 500);
 }
 
 QTEST_MAIN(TestElementos)

@@ -1,95 +1,252 @@
 #include "tabla_unidades.h"
 
-#include "decoracion.h"
+#include "desplazable.h"
+#include "formato_texto.h"
+#include "iconos.h"
 #include "text_extendido.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-BoxDecoration plano(const QColor &color, qreal radio = 0)
+constexpr int kPaso = TablaUnidades::kPaso;
+
+// The first and last index of the steps a band of pixels touches, within [0, n).
+std::pair<int, int> tramo(int desde, int hasta, int n)
 {
-    BoxDecoration d = Temas::boxDecorationBase({color, color}, radio);
-    d.conSombra = false;
-    return d;
+    return {std::clamp(desde / kPaso, 0, n), std::clamp(hasta / kPaso + 1, 0, n)};
 }
+
+// The rows' names, each on its row colour.
+class NombresFilas final : public QWidget
+{
+public:
+    NombresFilas(const QList<TablaUnidades::Fila> &filas, QWidget *parent) : QWidget(parent), m_filas(filas)
+    {
+        m_fuente = FormatoTexto::desdeCodigos(QString(), QStringLiteral("16, B")).fuente(font());
+        m_altoLinea = QFontMetricsF(m_fuente).lineSpacing();
+        setFixedSize(TablaUnidades::kAnchoNombre, int(filas.size()) * kPaso);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        const auto [primera, fin] = tramo(event->rect().top(), event->rect().bottom(), int(m_filas.size()));
+        for (int i = primera; i < fin; ++i) {
+            const QRect fila(0, i * kPaso, width(), kPaso);
+            p.fillRect(fila, m_filas.at(i).color);
+            QTextLayout layout(m_filas.at(i).nombre);
+            const int lineas = maquetarTexto(layout, m_fuente, Qt::AlignLeft, width() - 8, m_altoLinea, 2);
+            p.setPen(Qt::black);
+            layout.draw(&p, QPointF(4, fila.top() + (kPaso - lineas * m_altoLinea) / 2));
+        }
+    }
+
+private:
+    QList<TablaUnidades::Fila> m_filas;
+    QFont m_fuente;
+    qreal m_altoLinea = 0;
+};
+
+// The cells; a tap is a press and a release on the same cell that takes taps.
+class RejillaCeldas final : public QWidget
+{
+public:
+    RejillaCeldas(int filas, int columnas, TablaUnidades::ColorCelda color, TablaUnidades::ContenidoCelda contenido,
+                  TablaUnidades::Pulsada pulsada, QWidget *parent)
+        : QWidget(parent), m_filas(filas), m_columnas(columnas), m_color(std::move(color)),
+          m_contenido(std::move(contenido)), m_pulsada(std::move(pulsada))
+    {
+        setObjectName(QStringLiteral("celdas"));
+        setFixedSize(columnas * kPaso, filas * kPaso);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect zona = event->rect();
+        const auto [fila0, filaFin] = tramo(zona.top(), zona.bottom(), m_filas);
+        const auto [col0, colFin] = tramo(zona.left(), zona.right(), m_columnas);
+        for (int f = fila0; f < filaFin; ++f) {
+            const QColor color = m_color(f);
+            for (int c = col0; c < colFin; ++c)
+                pintarCelda(p, f, c, color);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QPoint celda = celdaEn(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && celda.x() >= 0 && m_contenido(celda.y(), celda.x()).pulsable)
+            marcar(celda);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (celdaEn(event->position().toPoint()) != m_pulsando)
+            marcar({-1, -1});
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const QPoint celda = m_pulsando;
+        marcar({-1, -1});
+        if (event->button() == Qt::LeftButton && celda.x() >= 0 && celdaEn(event->position().toPoint()) == celda)
+            m_pulsada(celda.y(), celda.x());
+    }
+
+private:
+    // (column, row), or (-1, -1) outside the cells.
+    QPoint celdaEn(const QPoint &punto) const
+    {
+        if (!rect().contains(punto))
+            return {-1, -1};
+        return {punto.x() / kPaso, punto.y() / kPaso};
+    }
+
+    void marcar(const QPoint &celda)
+    {
+        if (celda == m_pulsando)
+            return;
+        if (m_pulsando.x() >= 0)
+            update(TablaUnidades::rectCelda(m_pulsando.y(), m_pulsando.x()));
+        m_pulsando = celda;
+        if (celda.x() >= 0)
+            update(TablaUnidades::rectCelda(celda.y(), celda.x()));
+    }
+
+    const QFont &fuente(const QString &codigos) const
+    {
+        auto it = m_fuentes.find(codigos);
+        if (it == m_fuentes.end())
+            it = m_fuentes.insert(codigos, FormatoTexto::desdeCodigos(QString(), codigos).fuente(font()));
+        return *it;
+    }
+
+    void pintarTexto(QPainter &p, const QRectF &caja, const TablaUnidades::Contenido &k) const
+    {
+        QFont f = fuente(k.codigos);
+        if (k.tamanoMinimo > 0) {
+            const qreal ancho = caja.width() - 4;
+            while (f.pixelSize() > k.tamanoMinimo && QFontMetricsF(f).horizontalAdvance(k.texto) > ancho)
+                f.setPixelSize(f.pixelSize() - 1);
+        }
+        p.setFont(f);
+        p.setPen(k.color);
+        p.drawText(caja, Qt::AlignCenter, k.texto);
+    }
+
+    void pintarCelda(QPainter &p, int f, int c, const QColor &color) const
+    {
+        const QRectF celda = TablaUnidades::rectCelda(f, c);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QPoint(c, f) == m_pulsando ? color.darker(115) : color);
+        p.drawRoundedRect(celda, 3, 3);
+        const TablaUnidades::Contenido k = m_contenido(f, c);
+        using Forma = TablaUnidades::Contenido::Forma;
+        switch (k.forma) {
+        case Forma::nada:
+            return;
+        case Forma::texto:
+            pintarTexto(p, celda, k);
+            return;
+        case Forma::icono:
+            p.setFont(Iconos::fuente(k.lado));
+            p.setPen(k.color);
+            p.drawText(celda, Qt::AlignCenter, k.texto);
+            return;
+        case Forma::caja: {
+            QRectF caja(0, 0, k.lado, k.lado);
+            caja.moveCenter(celda.center());
+            p.setBrush(k.fondo);
+            p.setPen(k.borde > 0 ? QPen(Qt::white, k.borde) : QPen(Qt::NoPen));
+            const qreal medio = k.borde / 2.0;
+            p.drawRoundedRect(caja.adjusted(medio, medio, -medio, -medio), k.radio, k.radio);
+            pintarTexto(p, caja, k);
+            return;
+        }
+        }
+    }
+
+    int m_filas;
+    int m_columnas;
+    TablaUnidades::ColorCelda m_color;
+    TablaUnidades::ContenidoCelda m_contenido;
+    TablaUnidades::Pulsada m_pulsada;
+    QPoint m_pulsando{-1, -1};
+    mutable QHash<QString, QFont> m_fuentes;
+};
 
 } // namespace
 
-TablaUnidades::TablaUnidades(const QList<Fila> &filas, int columnas, const ColorCelda &color, const Celda &celda,
-                             QWidget *parent)
-    : QWidget(parent)
+TablaUnidades::TablaUnidades(const QList<Fila> &filas, int columnas, const ColorCelda &color,
+                             const ContenidoCelda &contenido, const Pulsada &pulsada, QWidget *parent)
+    : QWidget(parent), m_contenido(contenido)
 {
-    auto *fila = new QHBoxLayout(this);
+    auto *dentro = new QWidget;
+    auto *fila = new QHBoxLayout(dentro);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);
-    auto *nombres = new QVBoxLayout;
-    nombres->setSpacing(0);
-    auto *celdas = new QWidget;
-    celdas->setObjectName(QStringLiteral("celdas"));
-    auto *rejilla = new QGridLayout(celdas);
-    rejilla->setContentsMargins(0, 0, 0, 0);
-    rejilla->setSpacing(0);
-    for (int i = 0; i < filas.size(); ++i) {
-        auto *nombre = new FondoDecorado(plano(filas.at(i).color), this);
-        nombre->setFixedSize(kAnchoNombre, kCelda + 2 * kMargen);
-        auto *enNombre = new QVBoxLayout(nombre);
-        enNombre->setContentsMargins(4, 0, 4, 0);
-        enNombre->addWidget(new TextEx(filas.at(i).nombre, QStringLiteral("16, B"), std::nullopt, 2, nombre));
-        nombres->addWidget(nombre);
-        for (int k = 0; k < columnas; ++k) {
-            auto *marco = new QWidget(celdas);
-            marco->setFixedSize(kCelda + 2 * kMargen, kCelda + 2 * kMargen);
-            auto *enMarco = new QVBoxLayout(marco);
-            enMarco->setContentsMargins(kMargen, kMargen, kMargen, kMargen);
-            auto *fondo = new FondoDecorado(plano(color(i), 3), marco);
-            fondo->setObjectName(QStringLiteral("celda_%1_%2").arg(i).arg(k));
-            auto *enFondo = new QVBoxLayout(fondo);
-            enFondo->setContentsMargins(0, 0, 0, 0);
-            if (QWidget *contenido = celda(i, k, fondo))
-                enFondo->addWidget(contenido, 0, Qt::AlignCenter);
-            enMarco->addWidget(fondo);
-            rejilla->addWidget(marco, i, k);
-        }
-    }
-    nombres->addStretch();
-    fila->addLayout(nombres);
-    m_area = new QScrollArea(this);
-    m_area->setObjectName(QStringLiteral("columnas"));
-    m_area->setFrameShape(QFrame::NoFrame);
-    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_area->viewport()->setAutoFillBackground(false);
-    celdas->adjustSize();
-    m_area->setWidget(celdas);
-    m_area->setFixedHeight(celdas->sizeHint().height() + m_area->horizontalScrollBar()->sizeHint().height());
-    fila->addWidget(m_area, 1, Qt::AlignTop);
+    fila->addWidget(new NombresFilas(filas, dentro), 0, Qt::AlignTop);
+    m_celdas = new RejillaCeldas(int(filas.size()), columnas, color, contenido, pulsada, nullptr);
+    m_columnas = new QScrollArea(dentro);
+    m_columnas->setObjectName(QStringLiteral("columnas"));
+    m_columnas->setFrameShape(QFrame::NoFrame);
+    m_columnas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_columnas->viewport()->setAutoFillBackground(false);
+    m_columnas->setWidget(m_celdas);
+    m_columnas->setFixedHeight(m_celdas->height() + m_columnas->horizontalScrollBar()->sizeHint().height());
+    fila->addWidget(m_columnas, 1, Qt::AlignTop);
+    auto *columna = new QHBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    m_filas = desplazable(dentro, parent ? parent->size() : QSize());
+    columna->addWidget(m_filas);
+}
+
+QRect TablaUnidades::rectCelda(int fila, int columna)
+{
+    return {columna * kPaso + kMargen, fila * kPaso + kMargen, kCelda, kCelda};
+}
+
+TablaUnidades::Contenido TablaUnidades::contenido(int fila, int columna) const
+{
+    return m_contenido(fila, columna);
 }
 
 void TablaUnidades::Posicion::guardar()
 {
-    m_valor = m_area ? m_area->horizontalScrollBar()->value() : 0;
+    if (!m_tabla)
+        return;
+    m_horizontal = m_tabla->areaColumnas()->horizontalScrollBar()->value();
+    m_vertical = m_tabla->areaFilas()->verticalScrollBar()->value();
 }
 
 void TablaUnidades::Posicion::restaurar(TablaUnidades *tabla, int columnas)
 {
     const bool alFinal = m_columnas > 0 && columnas > m_columnas;
     m_columnas = columnas;
-    m_area = tabla->areaColumnas();
-    QPointer<QScrollArea> area = m_area;
-    const int valor = m_valor;
-    // Once laid out: a tap keeps the columns where they were; a new column comes into view.
-    QTimer::singleShot(0, tabla, [area, valor, alFinal] {
-        if (!area)
-            return;
-        QScrollBar *barra = area->horizontalScrollBar();
+    m_tabla = tabla;
+    const int horizontal = m_horizontal, vertical = m_vertical;
+    // Once laid out: a tap keeps the table where it was; a new column comes into view.
+    QTimer::singleShot(0, tabla, [tabla, horizontal, vertical, alFinal] {
+        tabla->areaFilas()->verticalScrollBar()->setValue(vertical);
+        QScrollBar *barra = tabla->areaColumnas()->horizontalScrollBar();
         if (!alFinal) {
-            barra->setValue(valor);
+            barra->setValue(horizontal);
             return;
         }
         auto *animacion = new QPropertyAnimation(barra, "value", barra);

@@ -2,17 +2,18 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 // A table with one row per item and one column per unit: the rows' names in a fixed
-// column on the left, the cells in columns that scroll sideways. Used by the compound
-// and set-menu editors. It keeps the sideways position across rebuilds of its page and
-// brings a column just added into view.
+// column on the left, the cells in columns that scroll sideways, all of it scrolling
+// down. Used by the compound and set-menu editors. Names and cells are painted, not made
+// of widgets: a set menu has hundreds of cells and opens while a waiter waits. A rebuild
+// of its page keeps both scroll positions and brings a column just added into view.
 class TablaUnidades final : public QWidget
 {
     Q_OBJECT
@@ -24,34 +25,62 @@ public:
         QString nombre;
         QColor color;
     };
-    // The content of one cell, put on a box of its row's cell colour.
-    using Celda = std::function<QWidget *(int fila, int columna, QWidget *parent)>;
+
+    // What one cell shows on its row's cell colour.
+    struct Contenido
+    {
+        enum class Forma { nada, texto, icono, caja };
+        Forma forma = Forma::nada;
+        QString texto;          // the text, or the icon's glyph
+        QString codigos;        // format codes of the text
+        QColor color = Qt::black; // of the text or the icon
+        QColor fondo;           // of the box
+        int lado = 0;           // of the icon or the box
+        qreal radio = 0;        // of the box's corners
+        int borde = 0;          // white edge around the box
+        int tamanoMinimo = 0;   // a text too wide shrinks down to this pixel size
+        bool pulsable = false;
+    };
+
+    using ContenidoCelda = std::function<Contenido(int fila, int columna)>;
     using ColorCelda = std::function<QColor(int fila)>;
+    using Pulsada = std::function<void(int fila, int columna)>;
 
-    TablaUnidades(const QList<Fila> &filas, int columnas, const ColorCelda &color, const Celda &celda,
-                  QWidget *parent = nullptr);
+    // The cells are read when painted, so they always show the caller's current data.
+    TablaUnidades(const QList<Fila> &filas, int columnas, const ColorCelda &color, const ContenidoCelda &contenido,
+                  const Pulsada &pulsada, QWidget *parent = nullptr);
 
-    QScrollArea *areaColumnas() const { return m_area; }
+    QScrollArea *areaFilas() const { return m_filas; }
+    QScrollArea *areaColumnas() const { return m_columnas; }
+    // The painted cells, and where one of them is drawn in it.
+    QWidget *celdas() const { return m_celdas; }
+    static QRect rectCelda(int fila, int columna);
+    Contenido contenido(int fila, int columna) const;
 
     static constexpr int kCelda = 45;
     static constexpr int kMargen = 3;
+    static constexpr int kPaso = kCelda + 2 * kMargen;
     static constexpr int kAnchoNombre = 150;
 
-    // Carries the sideways position from one table of a page to the next.
+    // Carries the scroll positions from one table of a page to the next.
     class Posicion
     {
     public:
         // Before the page builds a new table.
         void guardar();
-        // After: the same position, or the end (animated) when columns were added.
+        // After: the same positions, or the end (animated) when columns were added.
         void restaurar(TablaUnidades *tabla, int columnas);
 
     private:
-        QPointer<QScrollArea> m_area;
-        int m_valor = 0;
+        QPointer<TablaUnidades> m_tabla;
+        int m_horizontal = 0;
+        int m_vertical = 0;
         int m_columnas = 0;
     };
 
 private:
-    QScrollArea *m_area = nullptr;
+    ContenidoCelda m_contenido;
+    QScrollArea *m_filas = nullptr;
+    QScrollArea *m_columnas = nullptr;
+    QWidget *m_celdas = nullptr;
 };

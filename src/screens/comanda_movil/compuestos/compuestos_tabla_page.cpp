@@ -2,15 +2,10 @@
 
 #include "acciones_compuesto.h"
 #include "barra_app.h"
-#include "boton_icono.h"
-#include "caja_texto.h"
 #include "compuestos_tabla_controller.h"
-#include "desplazable.h"
 #include "iconos.h"
 #include "numero_texto.h"
-#include "text_extendido.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,52 +40,73 @@ QWidget *CompuestosTablePage::construirCuerpo()
     QList<TablaUnidades::Fila> filas;
     for (const DRowComponente &c : m_controller->componentes())
         filas.append({c.nombre, c.grupo % 2 != 0 ? kNaranjaAcento : kGris});
-    const auto color = [c = m_controller](int fila) { return c->componentes().at(fila).accion != 0 ? kAzulClaro : kVerdeAcento; };
-    const auto celda = [this](int fila, int col, QWidget *parent) {
-        return contenidoCelda(m_controller->componentes().at(fila), fila, col, parent);
+    CompuestosTablaController *ctl = m_controller;
+    // A sheet read again under this page is never painted with the rows it had.
+    const auto existe = [ctl](int fila) { return fila < ctl->componentes().size(); };
+    const auto color = [ctl, existe](int fila) {
+        return existe(fila) && ctl->componentes().at(fila).accion == 0 ? kVerdeAcento : kAzulClaro;
     };
-    auto *tabla = new TablaUnidades(filas, m_controller->columnas(), color, celda, cuerpo);
-    columna->addWidget(desplazable(tabla, size()), 1);
+    const auto contenido = [ctl, existe](int fila, int col) {
+        return existe(fila) ? contenidoCelda(*ctl, fila, col) : TablaUnidades::Contenido{};
+    };
+    const auto pulsada = [ctl, existe](int fila, int col) {
+        if (!existe(fila))
+            return;
+        const qint64 control = ctl->componentes().at(fila).control;
+        if (control == 4 || control == 5)
+            ctl->changePesoPlato(fila, col);
+        else
+            ctl->changeItem(fila, col);
+    };
+    auto *tabla = new TablaUnidades(filas, m_controller->columnas(), color, contenido, pulsada, cuerpo);
+    columna->addWidget(tabla, 1);
     columna->addWidget(acciones(cuerpo));
     m_posicion.restaurar(tabla, m_controller->columnas());
     return cuerpo;
 }
 
-QWidget *CompuestosTablePage::contenidoCelda(const DRowComponente &c, int componente, int columna, QWidget *parent)
+TablaUnidades::Contenido CompuestosTablePage::contenidoCelda(const CompuestosTablaController &ctl, int fila,
+                                                             int columna)
 {
+    using Forma = TablaUnidades::Contenido::Forma;
+    const DRowComponente &c = ctl.componentes().at(fila);
     const double v = columna < c.lstUds.size() ? c.lstUds.at(columna) : 0.0;
-    CompuestosTablaController *ctl = m_controller;
-    const QString nombre = QStringLiteral("%1 %2").arg(c.nombre).arg(columna + 1);
+    TablaUnidades::Contenido k;
     if (c.control >= 1 && c.control <= 3) {
-        if (c.control == 1 && ctl->desdeMenu() && (c.accion == 1 || c.accion == 2))
-            return nullptr;
+        if (c.control == 1 && ctl.desdeMenu() && (c.accion == 1 || c.accion == 2))
+            return k;
         const bool marcado = v > 0;
         const char16_t glifo = c.control == 1 ? (marcado ? Iconos::kCasillaMarcada : Iconos::kCasillaVacia)
                                               : (marcado ? Iconos::kRadioMarcado : Iconos::kRadioVacio);
-        auto *icono = new BotonIcono(glifo, 40, nombre, parent);
-        QPalette paleta = icono->palette();
-        paleta.setColor(QPalette::ButtonText, marcado ? kAzul : kMorado);
-        icono->setPalette(paleta);
-        icono->setFocusPolicy(Qt::NoFocus);
-        connect(icono, &QAbstractButton::clicked, ctl, [ctl, componente, columna] { ctl->changeItem(componente, columna); });
-        return icono;
+        k.forma = Forma::icono;
+        k.texto = QString(QChar(glifo));
+        k.lado = 40;
+        k.color = marcado ? kAzul : kMorado;
+        k.pulsable = true;
+        return k;
     }
     if (c.control == 4 || c.control == 5) {
-        if (c.control == 4 && ctl->desdeMenu() && c.accion == 3 && qint64(v) == 100)
-            return new TextEx(QStringLiteral("Beb"), QStringLiteral("14, B"), std::nullopt, 1, parent);
-        const QString texto = c.control == 4 ? QString::number(qint64(std::trunc(v))) : textoNumero(v);
-        auto *tarjeta = new CajaTexto(texto, QStringLiteral("14, B, C"), Qt::white, 1, parent);
-        tarjeta->setAccessibleName(nombre);
-        tarjeta->setFondo({kMorado, kMorado}, false, 3);
-        tarjeta->setAlturas(kCelda, kCelda);
-        tarjeta->setFixedSize(kCelda, kCelda);
-        tarjeta->setRelleno(2, 0);
-        tarjeta->setTamanoMinimo(9);
-        connect(tarjeta, &QAbstractButton::clicked, ctl,
-                [ctl, componente, columna] { ctl->changePesoPlato(componente, columna); });
-        return tarjeta;
+        if (c.control == 4 && ctl.desdeMenu() && c.accion == 3 && qint64(v) == 100) {
+            k.forma = Forma::texto;
+            k.texto = QStringLiteral("Beb");
+            k.codigos = QStringLiteral("14, B");
+            return k;
+        }
+        k.forma = Forma::caja;
+        k.texto = c.control == 4 ? QString::number(qint64(std::trunc(v))) : textoNumero(v);
+        k.codigos = QStringLiteral("14, B, C");
+        k.color = Qt::white;
+        k.fondo = kMorado;
+        k.lado = kCelda;
+        k.radio = 3;
+        k.tamanoMinimo = 9;
+        k.pulsable = true;
+        return k;
     }
-    return new TextEx(QString::number(qint64(std::trunc(v))), QStringLiteral("20, B"), std::nullopt, 1, parent);
+    k.forma = Forma::texto;
+    k.texto = QString::number(qint64(std::trunc(v)));
+    k.codigos = QStringLiteral("20, B");
+    return k;
 }
 
 QWidget *CompuestosTablePage::acciones(QWidget *parent)

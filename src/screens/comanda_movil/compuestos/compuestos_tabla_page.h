@@ -4,7 +4,6 @@
 #include "tabla_unidades.h"
 
 class CompuestosTablaController;
-struct DRowComponente;
 
 // A compound as a table: the components' names in a fixed column, their values per unit
 // in columns that scroll sideways, and the page's actions underneath.
@@ -22,7 +21,7 @@ protected:
     QWidget *construirCuerpo() override;
 
 private:
-    QWidget *contenidoCelda(const DRowComponente &c, int componente, int columna, QWidget *parent);
+    static TablaUnidades::Contenido contenidoCelda(const CompuestosTablaController &ctl, int fila, int columna);
     QWidget *acciones(QWidget *parent);
 
     CompuestosTablaController *m_controller = nullptr;

@@ -1,16 +1,11 @@
 #include "menus_page.h"
 
 #include "barra_app.h"
-#include "boton_icono.h"
 #include "boton_morlant.h"
-#include "caja_texto.h"
-#include "desplazable.h"
 #include "iconos.h"
 #include "menus_controller.h"
-#include "text_extendido.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,46 +40,50 @@ QWidget *MenusPage::construirCuerpo()
     QList<TablaUnidades::Fila> filas;
     for (const DRowMenu &r : m_controller->filas())
         filas.append({r.nombre, r.plato % 2 != 0 ? kNaranjaAcento : kGris});
-    const auto celda = [this](int fila, int col, QWidget *parent) {
-        return this->celda(m_controller->filas().at(fila), fila, col, parent);
+    MenusController *c = m_controller;
+    // A list read again under this page is never painted with the rows it had.
+    const auto contenido = [c](int fila, int col) {
+        return fila < c->filas().size() ? celda(c->filas().at(fila), col) : TablaUnidades::Contenido{};
     };
-    auto *tabla = new TablaUnidades(filas, m_controller->columnas(), [](int) { return kAzulClaro; }, celda, cuerpo);
-    columna->addWidget(desplazable(tabla, size()), 1);
+    const auto pulsada = [c](int fila, int col) { c->changeItem(fila, col); };
+    auto *tabla = new TablaUnidades(filas, c->columnas(), [](int) { return kAzulClaro; }, contenido, pulsada, cuerpo);
+    columna->addWidget(tabla, 1);
     columna->addWidget(acciones(cuerpo));
-    m_posicion.restaurar(tabla, m_controller->columnas());
+    m_posicion.restaurar(tabla, c->columnas());
     return cuerpo;
 }
 
-QWidget *MenusPage::celda(const DRowMenu &r, int indice, int columna, QWidget *parent)
+TablaUnidades::Contenido MenusPage::celda(const DRowMenu &r, int columna)
 {
-    MenusController *c = m_controller;
-    const auto pulsar = [c, indice, columna] { c->changeItem(indice, columna); };
+    using Forma = TablaUnidades::Contenido::Forma;
     const double v = r.lstUds.value(columna);
-    const QString nombre = QStringLiteral("%1 %2").arg(r.nombre).arg(columna + 1);
-    if (r.accion == -1)
-        return new TextEx(QString::number(columna + 1), QStringLiteral("30, B, C"), std::nullopt, 1, parent);
+    TablaUnidades::Contenido k;
+    if (r.accion == -1) {
+        k.forma = Forma::texto;
+        k.texto = QString::number(columna + 1);
+        k.codigos = QStringLiteral("30, B, C");
+        return k;
+    }
+    k.pulsable = true;
     if (r.accion >= 1) {
         const bool marcado = std::trunc(v) == 1;
-        auto *icono = new BotonIcono(marcado ? Iconos::kCasillaMarcada : Iconos::kCasillaVacia, 40, nombre, parent);
-        QPalette paleta = icono->palette();
-        paleta.setColor(QPalette::ButtonText, marcado ? kAzul : kMorado);
-        icono->setPalette(paleta);
-        icono->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(icono, &QAbstractButton::clicked, c, pulsar);
-        return icono;
+        k.forma = Forma::icono;
+        k.texto = QString(QChar(marcado ? Iconos::kCasillaMarcada : Iconos::kCasillaVacia));
+        k.lado = 40;
+        k.color = marcado ? kAzul : kMorado;
+        return k;
     }
     const qint64 p = r.lstPlatoUds.value(columna);
-    const QString texto = v > 0 ? (p == 100 ? QStringLiteral("X") : QString::number(p) + QStringLiteral("º")) : QString();
-    auto *caja = new CajaTexto(texto, QStringLiteral("20, B, C"), Qt::black, 1, parent);
-    caja->setAccessibleName(nombre);
-    const QColor color = r.tipoControl == 6 || r.tipoControl == 7 ? kCompuesto : kPlato;
+    k.forma = Forma::caja;
+    if (v > 0)
+        k.texto = p == 100 ? QStringLiteral("X") : QString::number(p) + QStringLiteral("º");
+    k.codigos = QStringLiteral("20, B, C");
+    k.fondo = r.tipoControl == 6 || r.tipoControl == 7 ? kCompuesto : kPlato;
     const bool unoPorCurso = r.tipoControl == 2 || r.tipoControl == 7;
-    caja->setFondo({color, color}, false, unoPorCurso ? 20 : 3);
-    caja->setAlturas(40, 40);
-    caja->setFixedSize(40, 40);
-    caja->setRelleno(2, 0);
-    QObject::connect(caja, &QAbstractButton::clicked, c, pulsar);
-    return caja;
+    k.radio = unoPorCurso ? 20 : 3;
+    k.lado = 40;
+    k.borde = 2;
+    return k;
 }
 
 QWidget *MenusPage::acciones(QWidget *parent)

@@ -22,7 +22,7 @@ protected:
     QWidget *construirCuerpo() override;
 
 private:
-    QWidget *celda(const DRowMenu &fila, int indice, int columna, QWidget *parent);
+    static TablaUnidades::Contenido celda(const DRowMenu &fila, int columna);
     QWidget *acciones(QWidget *parent);
 
     MenusController *m_controller = nullptr;

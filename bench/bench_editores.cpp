@@ -1,0 +1,273 @@
+// The compound table and the set menu on a phone (360x740): from the service's answer as
+// bytes to the painted page, beside a bare page of as many plain radio buttons as the
+// page has cells, parsed from the same bytes, in the same run.
+//   compound table: 30 components x 12 units;
+//   set menu: 4 courses x 25 dishes, plus its header and deletion rows, for 8 diners.
+#include "aplicacion.h"
+#include "app_controler.h"
+#include "compuestos_tabla_controller.h"
+#include "menus_controller.h"
+#include "navegacion.h"
+#include "pagina.h"
+#include "pila_paginas.h"
+#include "ventana_principal.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kComponentes = 30;
+constexpr int kUnidades = 12;
+constexpr int kCursos = 4;
+constexpr int kPlatosPorCurso = 25;
+constexpr int kComensales = 8;
+constexpr int kVeces = 11;
+const QSize kTamano(360, 740);
+
+const char *const kNombres[] = {"Patatas fritas", "Ensalada verde", "Pimientos del piquillo", "Arroz blanco",
+                                "Salsa de pimienta", "Salsa roquefort", "Sin sal", "Poco hecho", "Al punto",
+                                "Muy hecho", "Huevo frito", "Cebolla caramelizada", "Queso de cabra gratinado",
+                                "Verduras a la plancha", "Alioli", "Tomate aliñado con ajo y perejil"};
+
+std::string nombre(int i)
+{
+    return std::string(kNombres[i % int(std::size(kNombres))]) + " " + std::to_string(i + 1);
+}
+
+nlohmann::json valores(int n, const std::function<double(int)> &valor)
+{
+    nlohmann::json lista = nlohmann::json::array();
+    for (int k = 0; k < n; ++k)
+        lista.push_back(valor(k));
+    return lista;
+}
+
+// A table sheet as the service answers it: deletion marks, the header, radio groups of
+// three, ticks, the course and the weight.
+std::string hojaTabla()
+{
+    nlohmann::json componentes = nlohmann::json::array();
+    const auto fila = [&](const std::string &n, int control, int accion, int grupo, int articulo,
+                          const std::function<double(int)> &valor) {
+        componentes.push_back({{"control", control}, {"accion", accion}, {"nombre", n},
+                               {"lst_uds", valores(kUnidades, valor)}, {"grupo", grupo}, {"id_articulo", articulo},
+                               {"id_seccion", 0}, {"fijo", false}});
+    };
+    fila("Borrar", 1, 1, 0, 0, [](int) { return 0.0; });
+    fila("", 0, -1, 0, 0, [](int k) { return k + 1.0; });
+    for (int i = 0; i < kComponentes - 4; ++i) {
+        const bool radio = i % 4 != 3;
+        fila(nombre(i), radio ? 2 : 1, 0, radio ? 1 + i / 4 : 0, 100 + i,
+             [i](int k) { return (i + k) % 3 == 0 ? 1.0 : 0.0; });
+    }
+    fila("Plato", 4, 3, 0, 0, [](int k) { return 1.0 + k % 4; });
+    fila("Peso", 5, 4, 0, 0, [](int k) { return k % 2 ? 0.25 : 0.0; });
+    const nlohmann::json hoja = nlohmann::json::array(
+        {{{"Modo", "TABLA"}, {"NombreCompuesto", "Entrecot"}, {"Componentes", std::move(componentes)}}});
+    return hoja.dump();
+}
+
+// A set menu as the service answers it: the header, the deletion row and the dishes of
+// every course, some of them compound dishes with a saved choice per diner.
+std::string tablaMenu()
+{
+    nlohmann::json filas = nlohmann::json::array();
+    const auto fila = [&](int id, int accion, const std::string &n, int articulo, int plato, int tipo,
+                          const std::function<double(int)> &valor) {
+        nlohmann::json compuestos = nlohmann::json::array(), platos = nlohmann::json::array();
+        for (int k = 0; k < kComensales; ++k) {
+            platos.push_back(valor(k) > 0 ? plato : 0);
+            nlohmann::json eleccion = nlohmann::json::array();
+            if (tipo >= 6 && valor(k) > 0)
+                eleccion.push_back({{"id", "articulo"}, {"accion_comp", 0}, {"num_comp", 1},
+                                    {"id_origen", 100 + k}, {"value", 1.0}, {"nombre", ""}});
+            compuestos.push_back(std::move(eleccion));
+        }
+        filas.push_back({{"idRow", id}, {"accion", accion}, {"nombre", n}, {"idArticulo", articulo},
+                         {"plato", plato}, {"impresora1", 1}, {"impresora2", 0}, {"tipoControl", tipo},
+                         {"lst_uds", valores(kComensales, valor)},
+                         {"plato_uds", std::move(platos)},
+                         {"noImprimirComanda", false}, {"lstCompuestos", std::move(compuestos)}});
+    };
+    fila(1, -1, "", 0, 0, 0, [](int k) { return k + 1.0; });
+    fila(2, 1, "Borrar", 0, 0, 0, [](int) { return 0.0; });
+    for (int curso = 1; curso <= kCursos; ++curso) {
+        for (int i = 0; i < kPlatosPorCurso; ++i) {
+            const int n = (curso - 1) * kPlatosPorCurso + i;
+            const int tipos[] = {1, 2, 6, 7};
+            fila(3 + n, 0, nombre(n), 500 + n, curso, tipos[n % 4],
+                 [i](int k) { return (i + k) % kPlatosPorCurso == 0 ? 1.0 : 0.0; });
+        }
+    }
+    return filas.dump();
+}
+
+template<class R>
+void leer(const std::string &bytes, QList<R> &destino)
+{
+    const nlohmann::json lista = nlohmann::json::parse(bytes);
+    QList<R> leidos;
+    for (const nlohmann::json &e : lista)
+        leidos.append(R::fromJson(e));
+    destino = std::move(leidos);
+}
+
+// The same cells as plain radio buttons in a scroll area; the counts come from the bytes.
+QWidget *paginaBase(const nlohmann::json &filas, const char *claveFilas, const char *claveValores)
+{
+    auto *pagina = new QWidget;
+    auto *columna = new QVBoxLayout(pagina);
+    columna->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QScrollArea(pagina);
+    auto *rejilla = new QWidget;
+    auto *celdas = new QGridLayout(rejilla);
+    int f = 0;
+    for (const nlohmann::json &fila : claveFilas ? filas.at(0).at(claveFilas) : filas) {
+        int c = 0;
+        for (const nlohmann::json &v : fila.at(claveValores)) {
+            auto *radio = new QRadioButton(rejilla);
+            radio->setAutoExclusive(false);
+            radio->setChecked(v.get<double>() > 0);
+            celdas->addWidget(radio, f, c++);
+        }
+        ++f;
+    }
+    area->setWidget(rejilla);
+    columna->addWidget(area);
+    return pagina;
+}
+
+void pintarYa(QWidget *ventana)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ventana->repaint();
+}
+
+void entreMedidas()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double msDesde(const QElapsedTimer &reloj)
+{
+    return double(reloj.nsecsElapsed()) / 1e6;
+}
+
+struct Medida
+{
+    double pagina = 0;
+    double base = 0;
+    int celdas = 0;
+};
+
+// Opens the page from the bytes kVeces times, each followed by the bare page.
+template<class R>
+Medida medir(VentanaPrincipal *ventana, QWidget *ventanaBase, const std::string &bytes, QList<R> &destino,
+             const char *ruta, const QVariantList &argumentos, const char *claveFilas, const char *claveValores)
+{
+    std::vector<double> pagina, base;
+    Medida m;
+    QElapsedTimer reloj;
+    for (int i = 0; i < kVeces; ++i) {
+        entreMedidas();
+        reloj.restart();
+        leer(bytes, destino);
+        Navegacion::push(QLatin1String(ruta), argumentos);
+        pintarYa(ventana);
+        pagina.push_back(msDesde(reloj));
+        auto *abierta = qobject_cast<Pagina *>(ventana->pila()->paginaActual());
+        if (!abierta || QLatin1String(abierta->metaObject()->className()) == QLatin1String("MesasPage")) {
+            std::fprintf(stderr, "la página %s no se abrió\n", ruta);
+            std::exit(1);
+        }
+        abierta->controlador()->cerrarPagina();
+        entreMedidas();
+        reloj.restart();
+        QWidget *paginaB = paginaBase(nlohmann::json::parse(bytes), claveFilas, claveValores);
+        ventanaBase->layout()->addWidget(paginaB);
+        pintarYa(ventanaBase);
+        base.push_back(msDesde(reloj));
+        m.celdas = paginaB->findChildren<QRadioButton *>().size();
+        paginaB->hide();
+        paginaB->deleteLater();
+    }
+    m.pagina = mediana(pagina);
+    m.base = mediana(base);
+    return m;
+}
+
+QtMessageHandler g_registroQt = nullptr;
+
+void sinRuidoDePlataforma(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (texto == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    g_registroQt(tipo, contexto, texto);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_registroQt = qInstallMessageHandler(sinRuidoDePlataforma);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));
+    PilaPaginas::s_transiciones = false;
+    Aplicacion aplicacion;
+    VentanaPrincipal *ventana = aplicacion.ventana();
+    ventana->resize(kTamano);
+    ventana->show();
+    QWidget ventanaBase;
+    auto *enBase = new QVBoxLayout(&ventanaBase);
+    enBase->setContentsMargins(0, 0, 0, 0);
+    ventanaBase.resize(kTamano);
+    ventanaBase.show();
+    GBL::rowMesaActual.estadoMesa = 1;
+    QCoreApplication::processEvents();
+
+    const std::string compuesto = hojaTabla();
+    const Medida a = medir(ventana, &ventanaBase, compuesto, GBL::lstCompuestos, Rutas::kCompuestosTabla,
+                           {qint64(3001), QStringLiteral("Entrecot"), false}, "Componentes", "lst_uds");
+    std::printf("Compuesto en tabla de %d componentes x %d unidades (%zu bytes), ventana %dx%d\n", kComponentes,
+                kUnidades, compuesto.size(), kTamano.width(), kTamano.height());
+    std::printf("  bytes -> página pintada: mediana %.1f ms; página mínima de %d QRadioButton: %.1f ms; "
+                "razón %.2f (objetivo <= 2)\n",
+                a.pagina, a.celdas, a.base, a.pagina / a.base);
+
+    const std::string menu = tablaMenu();
+    const Medida b = medir(ventana, &ventanaBase, menu, GBL::lstMenus, Rutas::kMenus,
+                           {false, qint64(7001), QStringLiteral("Menú del día")}, nullptr, "lst_uds");
+    std::printf("Menú de %d cursos x %d platos para %d comensales (%zu bytes)\n", kCursos, kPlatosPorCurso,
+                kComensales, menu.size());
+    std::printf("  bytes -> página pintada: mediana %.1f ms; página mínima de %d QRadioButton: %.1f ms; "
+                "razón %.2f (objetivo <= 2)\n",
+                b.pagina, b.celdas, b.base, b.pagina / b.base);
+    return 0;
+}
