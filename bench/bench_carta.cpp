@@ -15,6 +15,7 @@
 #include "tarjeta_mesa.h"
 #include "ventana_principal.h"
 
+#include "medidas_pantalla.h"
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
@@ -43,6 +44,8 @@
 extern char **environ;
 
 namespace {
+
+using namespace MedidasPantalla;
 
 constexpr int kGrupos = 40;
 constexpr int kArticulos = 50;
@@ -130,34 +133,6 @@ void leer(const std::string &bytes, QList<R> &destino)
     for (const nlohmann::json &e : lista)
         leidos.append(R::fromJson(e));
     destino = std::move(leidos);
-}
-
-// Until the page is drawn: layouts settled, then one synchronous paint of the window.
-void pintarYa(QWidget *ventana)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-    ventana->repaint();
-}
-
-// Between measures: what deleteLater left and whatever the last one queued are done
-// here, so that no measure pays for the one before.
-void entreMedidas()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double msDesde(const QElapsedTimer &reloj)
-{
-    return double(reloj.nsecsElapsed()) / 1e6;
 }
 
 QPushButton *botonBase(const QString &texto, const QFont &fuente, QWidget *padre)
@@ -339,24 +314,11 @@ TarjetaMesa *tarjetaDe(QWidget *pagina, qint64 idMesa)
     return nullptr;
 }
 
-QtMessageHandler g_registroQt = nullptr;
-
-// The offscreen platform says this on every layout of a top-level window: it would
-// drown the figures.
-void sinRuidoDePlataforma(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
-{
-    if (texto == QLatin1String("This plugin does not support propagateSizeHints()"))
-        return;
-    g_registroQt(tipo, contexto, texto);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_registroQt = qInstallMessageHandler(sinRuidoDePlataforma);
+    prepararPlataforma();
     QTemporaryDir dir;
     ServicioHijo servicio;
     if (!servicio.arrancar(dir.filePath(QStringLiteral("servicio.sqlite")).toStdString())) {

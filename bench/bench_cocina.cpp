@@ -14,6 +14,8 @@
 #include "pila_paginas.h"
 #include "ventana_principal.h"
 
+#include "medidas_pantalla.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -40,6 +42,8 @@
 extern char **environ;
 
 namespace {
+
+using MedidasPantalla::pintarYa;
 
 constexpr int kComandas = 150;
 constexpr int kLineas = 6;
@@ -271,14 +275,6 @@ void asentar()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-}
-
-// Until the page is drawn: layouts settled, then one synchronous paint of the window.
-void pintarYa(QWidget *ventana)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-    ventana->repaint();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "pila_paginas.h"
 #include "ventana_principal.h"
 
+#include "medidas_pantalla.h"
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+using namespace MedidasPantalla;
 
 constexpr int kComponentes = 30;
 constexpr int kUnidades = 12;
@@ -152,31 +155,6 @@ QWidget *paginaBase(const nlohmann::json &filas, const char *claveFilas, const c
     return pagina;
 }
 
-void pintarYa(QWidget *ventana)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-    ventana->repaint();
-}
-
-void entreMedidas()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double msDesde(const QElapsedTimer &reloj)
-{
-    return double(reloj.nsecsElapsed()) / 1e6;
-}
-
 struct Medida
 {
     double pagina = 0;
@@ -220,22 +198,11 @@ Medida medir(VentanaPrincipal *ventana, QWidget *ventanaBase, const std::string 
     return m;
 }
 
-QtMessageHandler g_registroQt = nullptr;
-
-void sinRuidoDePlataforma(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
-{
-    if (texto == QLatin1String("This plugin does not support propagateSizeHints()"))
-        return;
-    g_registroQt(tipo, contexto, texto);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_registroQt = qInstallMessageHandler(sinRuidoDePlataforma);
+    prepararPlataforma();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the benchmarks that paint pages share: settling and painting a window, and the
+// figures' arithmetic.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace MedidasPantalla {
+
+// Until the page is drawn: layouts settled, then one synchronous paint of the window.
+inline void pintarYa(QWidget *ventana)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ventana->repaint();
+}
+
+// Between measures: what deleteLater left and whatever the last one queued are done
+// here, so that no measure pays for the one before.
+inline void entreMedidas()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+inline double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double msDesde(const QElapsedTimer &reloj)
+{
+    return double(reloj.nsecsElapsed()) / 1e6;
+}
+
+// Offscreen unless told otherwise, and without the line the offscreen platform prints on
+// every layout of a top-level window: it would drown the figures.
+inline void prepararPlataforma()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QtMessageHandler anterior = nullptr;
+    anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto) {
+        if (texto != QLatin1String("This plugin does not support propagateSizeHints()"))
+            anterior(tipo, contexto, texto);
+    });
+}
+
+} // namespace MedidasPantalla
