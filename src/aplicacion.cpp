@@ -4,6 +4,7 @@
 #include "campana_qt.h"
 #include "cambiar_datos_articulo_page.h"
 #include "carta_page.h"
+#include "checkout_page.h"
 #include "compuestos_botones_page.h"
 #include "compuestos_tabla_page.h"
 #include "cocina_camarero_page.h"
@@ -11,6 +12,7 @@
 #include "config_page.h"
 #include "cuenta_atras.h"
 #include "dialogos_widgets.h"
+#include "dividir_page.h"
 #include "menu_page.h"
 #include "menus_page.h"
 #include "mesas_page.h"
@@ -67,6 +69,8 @@ void Aplicacion::registrarRutas(PilaPaginas *pila)
                         [](const QVariantList &) { return new CompuestosTablePage; });
     pila->registrarRuta(QLatin1String(Rutas::kMenus), [](const QVariantList &) { return new MenusPage; });
     pila->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new RecuperarDocPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCheckout), [](const QVariantList &) { return new CheckoutPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kDividir), [](const QVariantList &) { return new DividirPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocina), [](const QVariantList &) { return new CocinaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCocinaCamarero), [](const QVariantList &) { return new CocinaCamareroPage; });
 }

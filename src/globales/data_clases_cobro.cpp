@@ -38,6 +38,19 @@ DRowDatosCheckOut DRowDatosCheckOut::fromJson(const Json &j)
     return r;
 }
 
+nlohmann::ordered_json CheckOutJson::toJson() const
+{
+    return {{"id_fpago", idFpago}, {"tipoCambio", tipoCambio}, {"importe", importe}};
+}
+
+nlohmann::ordered_json DividirCheckOutJson::toJson() const
+{
+    return {{"ID_Articulo", idArticulo},   {"ID_ArticuloCompuesto", idArticuloCompuesto},
+            {"NumeroCompuesto", numeroCompuesto}, {"ID_ArticuloMenu", idArticuloMenu},
+            {"NumeroMenu", numeroMenu},     {"UdsTotal", udsTotal},
+            {"UdsRegalo", udsRegalo},       {"Peso", peso}};
+}
+
 DRowDividirDoc DRowDividirDoc::fromJson(const Json &j)
 {
     objeto(j);

@@ -137,6 +137,8 @@ struct CheckOutJson {
     qint64 idFpago = 0;      // 0 for the change entry
     qint64 tipoCambio = 0;   // 0 for a payment entry
     double importe = 0.0;
+
+    nlohmann::ordered_json toJson() const;
 };
 
 // A line of the document prepared for splitting.
@@ -171,6 +173,8 @@ struct DividirCheckOutJson {
     double udsTotal = 0.0;   // the weight for a line sold by weight
     double udsRegalo = 0.0;
     double peso = 0.0;
+
+    nlohmann::ordered_json toJson() const;
 };
 
 // ---- Recovery ----

@@ -67,6 +67,14 @@ QCoro::Task<bool> Dialogos::ynMessage(QString title, QString text)
     co_return registrarResultado(resultado);
 }
 
+QCoro::Task<int> Dialogos::eleccion(QString title, QStringList opciones, int marcada)
+{
+    co_await esperarDialogoAbierto();
+    if (!actual())
+        co_return -1;
+    co_return co_await actual()->eleccion(title, opciones, marcada);
+}
+
 QCoro::Task<bool> Dialogos::dialogNombreArticulo(QPointer<ControladorTexto> controller, QString title)
 {
     if (!actual())

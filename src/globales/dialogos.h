@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 
 class ControladorTexto;
@@ -23,6 +24,8 @@ public:
     virtual QCoro::Task<bool> nombre(QPointer<ControladorTexto> controller, QString title) = 0;
     virtual QCoro::Task<bool> numero(QPointer<ControladorTexto> controller, QString labelTxt, qint64 nMax,
                                      QString title, bool enmascarar) = 0;
+    // One of the options, as radio choices; the index chosen, or -1 when dismissed.
+    virtual QCoro::Task<int> eleccion(QString title, QStringList opciones, int marcada) = 0;
 };
 
 class Dialogos final : public Instalable<IDialogos>
@@ -40,6 +43,8 @@ public:
                                                    qint64 nMax = 1000,
                                                    QString title = QStringLiteral("Número de comensales"),
                                                    bool enmascarar = false);
+
+    static QCoro::Task<int> eleccion(QString title, QStringList opciones, int marcada);
 
     // The few upper-case tags the service puts in its messages.
     static QString limpiarEtiquetas(QString text);

@@ -9,6 +9,8 @@ QList<QColor> Temas::getColorBtn(EnumColorsBtn color)
         return {QColor::fromRgba(0xFFFFCDD2), QColor::fromRgba(0xFFE57373)};
     case EnumColorsBtn::azul:
         return {QColor::fromRgba(0xFFBBDEFB), QColor::fromRgba(0xFF64B5F6)};
+    case EnumColorsBtn::morado:
+        return {QColor::fromRgba(0xFFE1BEE7), QColor::fromRgba(0xFFBA68C8)};
     case EnumColorsBtn::azulGris:
         break;
     }

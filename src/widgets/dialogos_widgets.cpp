@@ -6,12 +6,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include "espera_resultado.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -116,4 +118,29 @@ QCoro::Task<bool> DialogosWidgets::numero(QPointer<ControladorTexto> controller,
     connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
     campo->enfocar();
     co_return co_await abrirYEsperar(dialogo);
+}
+
+QCoro::Task<int> DialogosWidgets::eleccion(QString title, QStringList opciones, int marcada)
+{
+    auto *dialogo = new DialogoBase(m_ventana, title);
+    // Shared with the buttons: the dialog itself is gone by the time the caller resumes.
+    auto elegida = std::make_shared<int>(-1);
+    for (int i = 0; i < opciones.size(); ++i) {
+        auto *opcion = new QRadioButton(opciones.at(i), dialogo);
+        opcion->setObjectName(QStringLiteral("opcion_%1").arg(i));
+        opcion->setChecked(i == marcada);
+        opcion->setMinimumHeight(44);
+        QFont f = opcion->font();
+        f.setPixelSize(18);
+        opcion->setFont(f);
+        connect(opcion, &QRadioButton::clicked, dialogo, [dialogo, elegida, i] {
+            *elegida = i;
+            dialogo->accept();
+        });
+        dialogo->contenido()->addWidget(opcion);
+    }
+    auto *cancelar = dialogo->anadirBoton(QStringLiteral("Cancelar"));
+    connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
+    const bool aceptado = co_await abrirYEsperar(dialogo);
+    co_return aceptado ? *elegida : -1;
 }

@@ -25,6 +25,7 @@ public:
     QCoro::Task<bool> nombre(QPointer<ControladorTexto> controller, QString title) override;
     QCoro::Task<bool> numero(QPointer<ControladorTexto> controller, QString labelTxt, qint64 nMax, QString title,
                              bool enmascarar) override;
+    QCoro::Task<int> eleccion(QString title, QStringList opciones, int marcada) override;
 
 private:
     // Opens the dialog now (so it counts as open at once) and waits for it to finish.

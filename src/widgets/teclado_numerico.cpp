@@ -4,17 +4,43 @@
 
 #include <QGridLayout>
 
-TecladoNumerico::TecladoNumerico(QWidget *parent, int anchoTecla, int altoTecla) : QWidget(parent)
+TecladoNumerico::Disposicion TecladoNumerico::calculadora(int anchoTecla, int altoTecla)
+{
+    Disposicion d;
+    d.filas = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}, {"C", "0", "."}};
+    d.anchoTecla = anchoTecla;
+    d.altoTecla = altoTecla;
+    return d;
+}
+
+TecladoNumerico::Disposicion TecladoNumerico::enDosLineas()
+{
+    Disposicion d;
+    d.filas = {{"1", "2", "3", "4", "5", "C"}, {"6", "7", "8", "9", "0", "."}};
+    d.color = EnumColorsBtn::azulGris;
+    d.colorBorrar = EnumColorsBtn::rojo;
+    d.anchoTecla = 50;
+    d.altoTecla = 40;
+    d.espacio = 4;
+    return d;
+}
+
+TecladoNumerico::TecladoNumerico(QWidget *parent, int anchoTecla, int altoTecla)
+    : TecladoNumerico(calculadora(anchoTecla, altoTecla), parent)
+{
+}
+
+TecladoNumerico::TecladoNumerico(const Disposicion &d, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tecladoNumerico"));
     auto *rejilla = new QGridLayout(this);
     rejilla->setContentsMargins(0, 0, 0, 0);
-    rejilla->setSpacing(8);
-    static const char *const kTeclas[4][3] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}, {"C", "0", "."}};
-    for (int fila = 0; fila < 4; ++fila) {
-        for (int columna = 0; columna < 3; ++columna) {
-            const QString texto = QString::fromLatin1(kTeclas[fila][columna]);
-            auto *tecla = new BotonMorlant(texto, QString(), EnumColorsBtn::verde, anchoTecla, altoTecla, this);
+    rejilla->setSpacing(d.espacio);
+    for (int fila = 0; fila < d.filas.size(); ++fila) {
+        for (int columna = 0; columna < d.filas.at(fila).size(); ++columna) {
+            const QString texto = d.filas.at(fila).at(columna);
+            const EnumColorsBtn color = texto == QLatin1String("C") ? d.colorBorrar : d.color;
+            auto *tecla = new BotonMorlant(texto, QString(), color, d.anchoTecla, d.altoTecla, this);
             // Keys never keep the focus: the frame around the last one pressed only distracts.
             tecla->setFocusPolicy(Qt::NoFocus);
             connect(tecla, &QAbstractButton::clicked, this, [this, texto] { emit teclaPulsada(texto); });

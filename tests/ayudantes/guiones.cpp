@@ -29,6 +29,12 @@ QCoro::Task<bool> DialogosGuion::pregunta(QString title, QString text)
     co_return siguiente();
 }
 
+QCoro::Task<int> DialogosGuion::eleccion(QString title, QStringList opciones, int marcada)
+{
+    vistos.append({QStringLiteral("eleccion"), title, opciones.value(marcada), {}, {}});
+    co_return elecciones.isEmpty() ? -1 : elecciones.takeFirst();
+}
+
 QCoro::Task<bool> DialogosGuion::nombre(QPointer<ControladorTexto> controller, QString title)
 {
     vistos.append({QStringLiteral("nombre"), title, controller ? controller->text : QString(), {}, {}});

@@ -35,8 +35,11 @@ public:
     QCoro::Task<bool> nombre(QPointer<ControladorTexto> controller, QString title) override;
     QCoro::Task<bool> numero(QPointer<ControladorTexto> controller, QString labelTxt, qint64 nMax, QString title,
                              bool enmascarar) override;
+    QCoro::Task<int> eleccion(QString title, QStringList opciones, int marcada) override;
 
     QList<DialogoVisto> vistos;
+    // Options chosen in choice dialogs, in turn; dismissed (-1) when the list runs out.
+    QList<int> elecciones;
     // Answers given in turn; true when the list runs out.
     QList<bool> respuestas;
     // Text typed into input dialogs, in turn.

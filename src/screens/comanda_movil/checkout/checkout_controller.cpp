@@ -1,0 +1,195 @@
+#include "checkout_controller.h"
+
+#include "app_controler.h"
+#include "conexion.h"
+#include "dialogos.h"
+#include "temas.h"
+#include "utils.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kInformacion = QStringLiteral("Información");
+
+} // namespace
+
+CheckoutController::CheckoutController(QObject *parent) : Controlador(parent)
+{
+}
+
+void CheckoutController::onInit()
+{
+    const QVariantList &args = argumentos();
+    if (args.size() >= 2) {
+        m_parcial = true;
+        m_jsonDivDoc = args.at(0).toString();
+        m_totalParcial = args.at(1).toDouble();
+    }
+    cargar();
+}
+
+void CheckoutController::onClose()
+{
+    m_cerrado = true;
+}
+
+QCoro::Task<bool> CheckoutController::onVolver()
+{
+    // Back never pops this page by itself: it closes with 0, and not while posting.
+    if (!m_enviando)
+        salir();
+    co_return false;
+}
+
+void CheckoutController::salir()
+{
+    if (!m_enviando)
+        cerrarPagina(0);
+}
+
+QCoro::Task<bool> CheckoutController::leerDatos(qint64 tipo)
+{
+    QPointer<CheckoutController> self(this);
+    const bool ok = co_await GBL::oCn->getDatosCheckOut(m_parcial, m_totalParcial, tipo);
+    if (!self || m_cerrado)
+        co_return false;
+    m_errorDatos = ok && GBL::lstDatosCheckOut.isEmpty();
+    if (!ok || m_errorDatos)
+        co_return false;
+    m_rowDatos = GBL::lstDatosCheckOut.constFirst();
+    m_tipoDoc = m_rowDatos.tipoDoc;
+    co_return true;
+}
+
+QCoro::Task<> CheckoutController::cargar()
+{
+    QPointer<CheckoutController> self(this);
+    m_enviando = true;
+    m_cargando = true;
+    update();
+    const bool leidos = co_await leerDatos(0);
+    if (!self || m_cerrado)
+        co_return;
+    m_enviando = false;
+    m_cargando = false;
+    if (!leidos && !m_errorDatos) {
+        co_await Dialogos::okMessage(QStringLiteral("Error"), QStringLiteral("Error cargando datos"));
+        if (self && !m_cerrado)
+            cerrarPagina();
+        co_return;
+    }
+    if (m_errorDatos) {
+        co_await Dialogos::okMessage(QString(), QStringLiteral("No se han podido leer los datos. Inténtelo de nuevo"));
+        if (self && !m_cerrado)
+            cerrarPagina(0);
+        co_return;
+    }
+    update();
+}
+
+QCoro::Task<> CheckoutController::cambiarAccion(QString etiqueta)
+{
+    const QString e = etiqueta.toLower();
+    if (e == QLatin1String("cambio") || e == QLatin1String("propina")) {
+        const bool aPropina = m_rowDatos.tipoCambio == kCambio;
+        m_rowDatos.tipoCambio = aPropina ? kPropina : kCambio;
+        m_rowDatos.cambioTxt = aPropina ? QStringLiteral("Propina") : QStringLiteral("Cambio");
+        update();
+    } else if (e == QLatin1String("tipo")) {
+        co_await cambiarTipo();
+    }
+}
+
+QCoro::Task<> CheckoutController::cambiarTipo()
+{
+    static const QList<qint64> kTipos{1, 3, 4};
+    QPointer<CheckoutController> self(this);
+    const QStringList opciones{QStringLiteral("Factura"), QStringLiteral("Albaran"), QStringLiteral("Factura simplificada")};
+    const int elegida = co_await Dialogos::eleccion(QStringLiteral("Alert"), opciones, int(kTipos.indexOf(m_tipoDoc)));
+    if (!self || m_cerrado || elegida < 0 || elegida >= kTipos.size() || kTipos.at(elegida) == m_tipoDoc)
+        co_return;
+    m_tipoDoc = kTipos.at(elegida);
+    update();
+    // On a failed read the earlier data stays, with the new type chosen.
+    co_await leerDatos(m_tipoDoc);
+    if (self && !m_cerrado)
+        update();
+}
+
+QCoro::Task<bool> CheckoutController::puedeEnviar(bool facturando)
+{
+    QPointer<CheckoutController> self(this);
+    const bool red = co_await Utils::checkConnectivity();
+    if (!self || m_cerrado)
+        co_return false;
+    if (!red) {
+        co_await Dialogos::okMessage(QStringLiteral("Error"), ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
+        co_return false;
+    }
+    const QString motivo = verificar(facturando);
+    if (!motivo.isEmpty()) {
+        co_await Dialogos::okMessage(kInformacion, motivo);
+        co_return false;
+    }
+    const bool preguntar = facturando ? GBL::rowAV.preguntarFacturar == 1 : GBL::rowAV.preguntarImprimir == 1;
+    if (!preguntar)
+        co_return true;
+    const QString titulo = facturando ? QStringLiteral("Facturación") : QStringLiteral("Imprimir");
+    const QString pregunta = facturando ? QStringLiteral("¿Desea facturar este documento?")
+                                        : QStringLiteral("¿Desea imprimir este documento?");
+    const bool si = co_await Dialogos::ynMessage(titulo, pregunta);
+    co_return self && !m_cerrado && si;
+}
+
+QCoro::Task<> CheckoutController::facturar()
+{
+    if (m_procesando)
+        co_return;
+    QPointer<CheckoutController> self(this);
+    const bool puede = co_await puedeEnviar(true);
+    if (!self || m_cerrado || !puede || m_procesando)
+        co_return;
+    m_procesando = true;
+    m_enviando = true;
+    update();
+    const QString documento = documentoCheckOut();
+    const bool facturado = co_await GBL::oCn->checkOut(documento, m_jsonDivDoc, m_tipoDoc);
+    if (!self || m_cerrado)
+        co_return;
+    if (facturado) {
+        cerrarPagina(m_parcial ? 2 : 1);
+        co_return;
+    }
+    m_enviando = false;
+    m_procesando = false;
+    update();
+}
+
+QCoro::Task<> CheckoutController::imprimir()
+{
+    if (m_procesando)
+        co_return;
+    QPointer<CheckoutController> self(this);
+    const bool puede = co_await puedeEnviar(false);
+    if (!self || m_cerrado || !puede || m_procesando)
+        co_return;
+    m_procesando = true;
+    m_enviando = true;
+    update();
+    const QString documento = documentoCheckOut();
+    co_await GBL::oCn->imprimirCheckOut(documento, m_jsonDivDoc, m_tipoDoc);
+    if (!self || m_cerrado)
+        co_return;
+    m_enviando = false;
+    m_procesando = false;
+    update();
+    // Whatever the answer, the bill may have come out: the lines and the table say printed.
+    co_await GBL::oCn->getDocHotelActual();
+    if (!self || m_cerrado)
+        co_return;
+    GBL::lstDocActualCopia = GBL::lstDocActual;
+    if (GBL::rowMesaActual.estadoMesa <= 1)
+        GBL::rowMesaActual.estadoMesa = 2;
+    update();
+}

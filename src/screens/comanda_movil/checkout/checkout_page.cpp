@@ -1,0 +1,194 @@
+#include "checkout_page.h"
+
+#include "app_controler.h"
+#include "barra_app.h"
+#include "boton_morlant.h"
+#include "caja_texto.h"
+#include "checkout_controller.h"
+#include "desplazable.h"
+#include "indicador_ocupado.h"
+#include "numero_texto.h"
+#include "teclado_numerico.h"
+#include "text_extendido.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kNaranjaClaro = QColor::fromRgba(0xFFFFE0B2);
+const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
+const QColor kAzulOscuro = QColor::fromRgba(0xFF0D47A1);
+const QColor kAzul = QColor::fromRgba(0xFF2196F3);
+const QColor kVerdeClaro = QColor::fromRgba(0xFFC8E6C9);
+const QColor kGrisClaro = QColor::fromRgba(0xFFEEEEEE);
+const QColor kAmarillo = QColor::fromRgba(0xFFFFEB3B);
+const QColor kRojo = QColor::fromRgba(0xFFF44336);
+const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
+constexpr int kAltoCabecera = 25;
+// A row with "Cambiar" is as tall as a finger needs.
+constexpr int kAltoConBoton = 36;
+
+} // namespace
+
+CheckoutPage::CheckoutPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("CheckoutPage"));
+    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setTamanoTitulo(18);
+    barra()->setTitulo(GBL::rowMesaActual.mesa + QStringLiteral(" · ") + GBL::rowAV.nombre);
+    m_controller = new CheckoutController(this);
+    setControlador(m_controller);
+}
+
+CajaTexto *CheckoutPage::caja(const QString &texto, const QColor &fondo, const QColor &color, QWidget *parent)
+{
+    auto *c = new CajaTexto(texto, QStringLiteral("16, B, C"), color, 1, parent);
+    c->setFondo({fondo, fondo}, false, 2);
+    c->setRelleno(3, 0);
+    c->setTamanoMinimo(10);
+    c->setFocusPolicy(Qt::NoFocus);
+    return c;
+}
+
+QWidget *CheckoutPage::construirCuerpo()
+{
+    auto *cuerpo = new QWidget;
+    auto *columna = new QVBoxLayout(cuerpo);
+    if (m_controller->cargando()) {
+        columna->addStretch();
+        auto *aviso = new TextEx(QStringLiteral("Cargando datos de pago ..."), QStringLiteral("18, B, C"), kRojo, std::nullopt, cuerpo);
+        columna->addWidget(aviso, 0, Qt::AlignHCenter);
+        columna->addWidget(indicadorOcupado(QStringLiteral("cargando"), cuerpo), 0, Qt::AlignHCenter);
+        columna->addStretch();
+        return cuerpo;
+    }
+    columna->setContentsMargins(10, 5, 10, 5);
+    columna->setSpacing(4);
+    columna->addWidget(cabecera(cuerpo));
+    auto *barraPagos = caja(QStringLiteral("FORMAS DE PAGO"), kAzul, Qt::white, cuerpo);
+    barraPagos->setAlturas(30, 30);
+    columna->addWidget(barraPagos);
+    auto *lista = new QWidget;
+    lista->setObjectName(QStringLiteral("cobros"));
+    lista->setAutoFillBackground(true);
+    QPalette gris = lista->palette();
+    gris.setColor(QPalette::Window, kGrisClaro);
+    lista->setPalette(gris);
+    auto *filas = new QVBoxLayout(lista);
+    filas->setContentsMargins(2, 2, 2, 2);
+    filas->setSpacing(3);
+    filas->setAlignment(Qt::AlignTop);
+    const QList<DRowCobro> &cobros = m_controller->rowDatos().cobros;
+    for (int i = 0; i < cobros.size(); ++i)
+        filas->addWidget(filaCobro(cobros.at(i), i, lista));
+    columna->addWidget(desplazable(lista, size()), 1);
+    auto *teclado = new TecladoNumerico(TecladoNumerico::enDosLineas(), cuerpo);
+    connect(teclado, &TecladoNumerico::teclaPulsada, m_controller, &CheckoutController::clickTecla);
+    columna->addWidget(teclado, 0, Qt::AlignHCenter);
+    columna->addWidget(botonesFinales(cuerpo));
+    return cuerpo;
+}
+
+QWidget *CheckoutPage::cabecera(QWidget *parent)
+{
+    auto *cabecera = new QWidget(parent);
+    auto *rejilla = new QGridLayout(cabecera);
+    rejilla->setContentsMargins(0, 0, 0, 0);
+    rejilla->setHorizontalSpacing(3);
+    rejilla->setVerticalSpacing(2);
+    rejilla->setColumnStretch(1, 1);
+    CheckoutController *c = m_controller;
+    const DRowDatosCheckOut &d = c->rowDatos();
+    const auto fila = [&](int n, const QString &etiqueta, const QString &valor, bool cambiar,
+                          const QColor &colorEtiqueta = Qt::black) {
+        const int alto = cambiar ? kAltoConBoton : kAltoCabecera;
+        auto *e = caja(etiqueta, kNaranjaClaro, colorEtiqueta, cabecera);
+        e->setFixedWidth(100);
+        e->setAlturas(alto, alto);
+        auto *v = caja(valor, kAzulClaro, Qt::black, cabecera);
+        v->setObjectName(QStringLiteral("valor_") + etiqueta);
+        v->setAlturas(alto, alto);
+        rejilla->addWidget(e, n, 0);
+        rejilla->addWidget(v, n, 1);
+        if (!cambiar)
+            return;
+        auto *b = caja(QStringLiteral("Cambiar"), kAzulOscuro, Qt::white, cabecera);
+        b->setObjectName(QStringLiteral("cambiar_") + etiqueta);
+        b->setAccessibleName(QStringLiteral("Cambiar ") + etiqueta);
+        b->setFixedWidth(120);
+        b->setAlturas(alto, alto);
+        connect(b, &QAbstractButton::clicked, c, [c, etiqueta] { c->cambiarAccion(etiqueta); });
+        rejilla->addWidget(b, n, 2);
+    };
+    fila(0, QStringLiteral("Tipo"), d.tipoStr, GBL::rowMesaActual.estadoMesa < 2);
+    fila(1, QStringLiteral("Fecha"), d.fecha, false);
+    fila(2, QStringLiteral("Serie"), d.serie, false);
+    fila(3, QStringLiteral("Número"), QString::number(d.numero), false);
+    fila(4, QStringLiteral("TOTAL"), textoNumero(d.total), false);
+    fila(5, QStringLiteral("Diferencia"), textoNumero(d.diferencia), false, d.diferencia != 0 ? kRojo : Qt::black);
+    fila(6, d.cambioTxt, textoNumero(d.cambio), true);
+    return cabecera;
+}
+
+QWidget *CheckoutPage::filaCobro(const DRowCobro &cobro, int indice, QWidget *parent)
+{
+    auto *fila = new QWidget(parent);
+    auto *linea = new QHBoxLayout(fila);
+    linea->setContentsMargins(0, 0, 0, 0);
+    linea->setSpacing(3);
+    CheckoutController *c = m_controller;
+    auto *nombre = caja(cobro.nombre, kVerdeClaro, Qt::black, fila);
+    nombre->setAlturas(40, 40);
+    nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
+    linea->addWidget(nombre, 1);
+    const bool activa = indice == c->filaActiva();
+    const QString importe = textoNumero(cobro.importe);
+    auto *cantidad = caja(activa && c->tecleando() ? QLatin1Char('[') + importe + QLatin1Char(']') : importe,
+                          activa ? kAmarillo : kAzulOscuro, activa ? Qt::black : Qt::white, fila);
+    cantidad->setObjectName(QStringLiteral("importe_%1").arg(indice));
+    cantidad->setAccessibleName(QStringLiteral("Importe ") + cobro.nombre);
+    cantidad->setFixedSize(70, 40);
+    connect(cantidad, &QAbstractButton::clicked, c, [c, indice] { c->seleccionarFila(indice); });
+    linea->addWidget(cantidad);
+    const auto boton = [&](const QString &texto, const QColor &fondo, void (CheckoutController::*accion)(int)) {
+        auto *b = caja(texto, fondo, Qt::white, fila);
+        b->setObjectName(texto + QStringLiteral("_%1").arg(indice));
+        b->setAccessibleName(texto + QLatin1Char(' ') + cobro.nombre);
+        b->setFixedSize(45, 40);
+        connect(b, &QAbstractButton::clicked, c, [c, indice, accion] { (c->*accion)(indice); });
+        linea->addWidget(b);
+    };
+    boton(QStringLiteral("T"), kAzulOscuro, &CheckoutController::todoEnFila);
+    boton(QStringLiteral("C"), kRojo, &CheckoutController::borrarFila);
+    boton(QStringLiteral("R"), kMorado, &CheckoutController::restoEnFila);
+    return fila;
+}
+
+QWidget *CheckoutPage::botonesFinales(QWidget *parent)
+{
+    auto *fila = new QWidget(parent);
+    auto *linea = new QHBoxLayout(fila);
+    linea->setContentsMargins(0, 5, 0, 0);
+    CheckoutController *c = m_controller;
+    if (c->enviando()) {
+        linea->addWidget(indicadorOcupado(QStringLiteral("enviando"), fila), 0, Qt::AlignCenter);
+        fila->setMinimumHeight(40);
+        return fila;
+    }
+    const auto boton = [&](const QString &texto, EnumColorsBtn color) {
+        auto *b = new BotonMorlant(texto, QString(), color, 80, 35, fila);
+        b->setFocusPolicy(Qt::NoFocus);
+        linea->addStretch();
+        linea->addWidget(b);
+        return b;
+    };
+    connect(boton(QStringLiteral("Salir"), EnumColorsBtn::rojo), &QAbstractButton::clicked, c, &CheckoutController::salir);
+    connect(boton(QStringLiteral("Imprimir"), EnumColorsBtn::azul), &QAbstractButton::clicked, c, [c] { c->imprimir(); });
+    connect(boton(QStringLiteral("Facturar"), EnumColorsBtn::verde), &QAbstractButton::clicked, c, [c] { c->facturar(); });
+    linea->addStretch();
+    return fila;
+}

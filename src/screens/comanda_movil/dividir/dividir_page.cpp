@@ -1,0 +1,132 @@
+#include "dividir_page.h"
+
+#include "barra_app.h"
+#include "boton_morlant.h"
+#include "caja_texto.h"
+#include "desplazable.h"
+#include "dividir_controller.h"
+#include "indicador_ocupado.h"
+#include "numero_texto.h"
+#include "text_extendido.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kNaranja = QColor::fromRgba(0xFFFF9800);
+const QColor kAzul = QColor::fromRgba(0xFF2196F3);
+const QColor kVerde = QColor::fromRgba(0xFFA5D6A7);
+const QColor kRojo = QColor::fromRgba(0xFFD50000);
+constexpr int kAlto = 45;
+
+} // namespace
+
+DividirPage::DividirPage(QWidget *parent) : Pagina(parent)
+{
+    setObjectName(QStringLiteral("DividirPage"));
+    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setTamanoTitulo(16);
+    m_controller = new DividirController(this);
+    setControlador(m_controller);
+}
+
+QWidget *DividirPage::construirCuerpo()
+{
+    barra()->setTitulo(m_controller->getTitle());
+    auto *cuerpo = new QWidget;
+    auto *columna = new QVBoxLayout(cuerpo);
+    columna->setContentsMargins(4, 4, 4, 4);
+    if (m_controller->cargando()) {
+        columna->addWidget(indicadorOcupado(QStringLiteral("cargando"), cuerpo, 80), 1, Qt::AlignCenter);
+        return cuerpo;
+    }
+    const QList<DRowDividirDoc> &lineas = m_controller->lineas();
+    if (lineas.isEmpty()) {
+        auto *vacio = new TextEx(QStringLiteral("Nos hay artículos"), QStringLiteral("30, B, C"), std::nullopt, std::nullopt, cuerpo);
+        vacio->setObjectName(QStringLiteral("sinArticulos"));
+        columna->addWidget(vacio, 1, Qt::AlignCenter);
+    } else {
+        auto *lista = new QWidget;
+        lista->setObjectName(QStringLiteral("lineas"));
+        auto *filas = new QVBoxLayout(lista);
+        filas->setContentsMargins(0, 0, 0, 0);
+        filas->setSpacing(4);
+        filas->setAlignment(Qt::AlignTop);
+        for (int i = 0; i < lineas.size(); ++i)
+            filas->addWidget(fila(lineas.at(i), i, lista));
+        columna->addWidget(desplazable(lista, size()), 1);
+    }
+    columna->addWidget(panelInferior(cuerpo));
+    return cuerpo;
+}
+
+QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
+{
+    auto *fila = new QWidget(parent);
+    auto *linea = new QHBoxLayout(fila);
+    linea->setContentsMargins(0, 0, 0, 0);
+    linea->setSpacing(4);
+    const bool grupo = !DividirController::esSimple(l);
+    const bool parte = l.idArticuloCompuesto > 0 || l.idArticuloMenu > 0;
+    QString nombre = l.nombre;
+    if (l.udsRegalo > 0)
+        nombre += QStringLiteral(". Inv: ") + textoNumero(l.udsRegalo);
+    auto *n = new CajaTexto(nombre, parte ? QStringLiteral("16, I") : QStringLiteral("16, B"), Qt::black, 2, fila);
+    n->setFondo({grupo ? kVerde : Qt::white, grupo ? kVerde : Qt::white}, grupo, 4);
+    n->setAlturas(kAlto, 60);
+    n->setAttribute(Qt::WA_TransparentForMouseEvents);
+    linea->addWidget(n, 1);
+    DividirController *c = m_controller;
+    const auto boton = [&](const QString &texto, const QColor &fondo, const QColor &color, const QString &id) {
+        auto *b = new CajaTexto(texto, QStringLiteral("18, B, C"), color, 1, fila);
+        b->setObjectName(id + QString::number(indice));
+        b->setAccessibleName(id + QLatin1Char(' ') + l.nombre);
+        b->setFondo({fondo, fondo}, true, 4);
+        b->setFixedWidth(75);
+        b->setAlturas(kAlto, kAlto);
+        b->setTamanoMinimo(10);
+        b->setFocusPolicy(Qt::NoFocus);
+        linea->addWidget(b);
+        return b;
+    };
+    auto *origen = boton(grupo ? QStringLiteral("Todo") : DividirController::textoUds(l.udsOrigen), kNaranja,
+                         l.udsRegalo > 0 ? kRojo : Qt::white, QStringLiteral("origen"));
+    connect(origen, &QAbstractButton::clicked, c, [c, indice] { c->clickOrigen(indice); });
+    auto *destino = boton(grupo ? QStringLiteral("Nada") : DividirController::textoUds(l.udsDestino), kAzul,
+                          l.udsDestino > 0 ? Qt::black : Qt::white, QStringLiteral("destino"));
+    connect(destino, &QAbstractButton::clicked, c, [c, indice] { c->clickDestino(indice); });
+    return fila;
+}
+
+QWidget *DividirPage::panelInferior(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    auto *columna = new QVBoxLayout(panel);
+    columna->setContentsMargins(0, 4, 0, 0);
+    auto *totalFila = new QHBoxLayout;
+    totalFila->addWidget(new TextEx(QStringLiteral("Total"), QStringLiteral("20, B"), std::nullopt, 1, panel));
+    auto *total = new CajaTexto(textoNumero(m_controller->total()), QStringLiteral("20, B, C"), Qt::black, 1, panel);
+    total->setObjectName(QStringLiteral("total"));
+    total->setFondo({kNaranja, kNaranja}, false, 4);
+    total->setAlturas(40, 40);
+    total->setAttribute(Qt::WA_TransparentForMouseEvents);
+    totalFila->addWidget(total, 1);
+    columna->addLayout(totalFila);
+    auto *botones = new QHBoxLayout;
+    DividirController *c = m_controller;
+    const auto boton = [&](const QString &texto, EnumColorsBtn color) {
+        auto *b = new BotonMorlant(texto, QString(), color, 100, 45, panel);
+        b->setFocusPolicy(Qt::NoFocus);
+        botones->addWidget(b);
+        return b;
+    };
+    connect(boton(QStringLiteral("Reponer"), EnumColorsBtn::rojo), &QAbstractButton::clicked, c, &DividirController::reponer);
+    connect(boton(QStringLiteral("Salir"), EnumColorsBtn::morado), &QAbstractButton::clicked, c, &DividirController::salir);
+    auto *verde = boton(c->modo() == 1 ? QStringLiteral("Facturar") : QStringLiteral("Parcial"), EnumColorsBtn::verde);
+    connect(verde, &QAbstractButton::clicked, c, [c] { c->facturar(); });
+    columna->addLayout(botones);
+    return panel;
+}
