@@ -73,6 +73,7 @@ void DividirController::mover(int fila, bool aDestino)
     if (fila < 0 || fila >= GBL::lstDividirDoc.size() || m_facturando)
         return;
     const DRowDividirDoc linea = GBL::lstDividirDoc.at(fila);
+    QStringList cambiadas{QLatin1String(kTotal)};
     if (esSimple(linea)) {
         DRowDividirDoc &l = GBL::lstDividirDoc[fila];
         double &desde = aDestino ? l.udsOrigen : l.udsDestino;
@@ -81,21 +82,25 @@ void DividirController::mover(int fila, bool aDestino)
             const double m = std::min(1.0, desde);
             hasta = limpio(hasta + m);
             desde = limpio(desde - m);
+            cambiadas << idFila(fila);
         }
     } else {
         // A compound or a menu moves whole, with every line that belongs to it.
-        for (DRowDividirDoc &l : GBL::lstDividirDoc) {
+        for (int i = 0; i < GBL::lstDividirDoc.size(); ++i) {
+            DRowDividirDoc &l = GBL::lstDividirDoc[i];
             const qint64 padre = linea.esMenu ? l.idArticuloMenu : l.idArticuloCompuesto;
             double &desde = aDestino ? l.udsOrigen : l.udsDestino;
             double &hasta = aDestino ? l.udsDestino : l.udsOrigen;
             if (padre == linea.idArticulo && desde > 0) {
                 hasta = desde;
                 desde = 0;
+                cambiadas << idFila(i);
             }
         }
     }
     calcDivision();
-    update();
+    // A long document redraws only what moved.
+    update(cambiadas);
 }
 
 void DividirController::clickOrigen(int fila)

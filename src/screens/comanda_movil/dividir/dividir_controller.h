@@ -32,6 +32,9 @@ public:
     static QString textoUds(double uds);
     // Neither a compound nor a set menu.
     static bool esSimple(const DRowDividirDoc &linea);
+    // What a move redraws: the rows it changed and the total.
+    static QString idFila(int fila) { return QStringLiteral("fila_%1").arg(fila); }
+    static constexpr auto kTotal = "total";
 
     const QList<DRowDividirDoc> &lineas() const;
     int modo() const { return m_modo; }

@@ -10,6 +10,7 @@
 #include "text_extendido.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -80,8 +81,8 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
     n->setAttribute(Qt::WA_TransparentForMouseEvents);
     linea->addWidget(n, 1);
     DividirController *c = m_controller;
-    const auto boton = [&](const QString &texto, const QColor &fondo, const QColor &color, const QString &id) {
-        auto *b = new CajaTexto(texto, QStringLiteral("18, B, C"), color, 1, fila);
+    const auto boton = [&](const QColor &fondo, const QString &id) {
+        auto *b = new CajaTexto(QString(), QStringLiteral("18, B, C"), Qt::white, 1, fila);
         b->setObjectName(id + QString::number(indice));
         b->setAccessibleName(id + QLatin1Char(' ') + l.nombre);
         b->setFondo({fondo, fondo}, true, 4);
@@ -92,12 +93,22 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
         linea->addWidget(b);
         return b;
     };
-    auto *origen = boton(grupo ? QStringLiteral("Todo") : DividirController::textoUds(l.udsOrigen), kNaranja,
-                         l.udsRegalo > 0 ? kRojo : Qt::white, QStringLiteral("origen"));
+    auto *origen = boton(kNaranja, QStringLiteral("origen"));
     connect(origen, &QAbstractButton::clicked, c, [c, indice] { c->clickOrigen(indice); });
-    auto *destino = boton(grupo ? QStringLiteral("Nada") : DividirController::textoUds(l.udsDestino), kAzul,
-                          l.udsDestino > 0 ? Qt::black : Qt::white, QStringLiteral("destino"));
+    auto *destino = boton(kAzul, QStringLiteral("destino"));
     connect(destino, &QAbstractButton::clicked, c, [c, indice] { c->clickDestino(indice); });
+    const auto mostrar = [c, indice, origen = QPointer<CajaTexto>(origen), destino = QPointer<CajaTexto>(destino)] {
+        if (!origen || !destino || indice >= c->lineas().size())
+            return;
+        const DRowDividirDoc &l = c->lineas().at(indice);
+        const bool grupo = !DividirController::esSimple(l);
+        origen->setTexto(grupo ? QStringLiteral("Todo") : DividirController::textoUds(l.udsOrigen));
+        origen->setColorTexto(l.udsRegalo > 0 ? kRojo : Qt::white);
+        destino->setTexto(grupo ? QStringLiteral("Nada") : DividirController::textoUds(l.udsDestino));
+        destino->setColorTexto(l.udsDestino > 0 ? Qt::black : Qt::white);
+    };
+    mostrar();
+    registrarElemento(DividirController::idFila(indice), mostrar);
     return fila;
 }
 
@@ -113,6 +124,10 @@ QWidget *DividirPage::panelInferior(QWidget *parent)
     total->setFondo({kNaranja, kNaranja}, false, 4);
     total->setAlturas(40, 40);
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
+    registrarElemento(QLatin1String(DividirController::kTotal), [c = m_controller, total = QPointer<CajaTexto>(total)] {
+        if (total)
+            total->setTexto(textoNumero(c->total()));
+    });
     totalFila->addWidget(total, 1);
     columna->addLayout(totalFila);
     auto *botones = new QHBoxLayout;
