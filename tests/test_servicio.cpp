@@ -811,11 +811,11 @@ void TestServicio::peticionesMalas_data()
     QTest::newRow("ruta desconocida") << QByteArray("GET") << QByteArray("/otra/cosa") << QByteArray() << 404 << "";
     QTest::newRow("cuerpo mal formado") << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
                                         << QByteArray("{x: 89, prcs: 11}") << 200 << "Cuerpo de la petición no válido: ";
-    QTest::newRow("procedimiento aún no disponible")
+    QTest::newRow("documento de cobro que no es una lista")
         << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
         << QByteArray("{x: 89, idArticulo: 1, av: 0, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 13, accion: '', "
                       "modo: '', json: '', jsonDivDoc: '', jsonCheckOut: '{\"a\": 1}'}")
-        << 200 << "El procedimiento 13 (facturar) aún no está disponible en este servicio";
+        << 200 << "El documento de cobro debe ser una lista";
     const auto recuperar = [](const QByteArray &peticion) {
         return "{x: 89, idArticulo: 0, av: 1, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 18, accion: '', modo: '', json: '"
                + peticion + "', jsonDivDoc: '', jsonCheckOut: ''}";
