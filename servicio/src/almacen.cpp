@@ -64,10 +64,12 @@ CREATE TABLE IF NOT EXISTS fichas(puesto TEXT NOT NULL, uuid TEXT NOT NULL, clas
     PRIMARY KEY(puesto, uuid, clase));
 CREATE TABLE IF NOT EXISTS comentarios(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL,
     texto TEXT NOT NULL, imprimir INTEGER NOT NULL, creado INTEGER NOT NULL);
--- Invoices, numbered per series without gaps; amounts in cents. One voided when its document
--- was brought back to its table keeps its number. tipo_cambio: 1 change handed back, 3 tip.
+-- Invoices, numbered per series without gaps; amounts in cents, and what was billed before it was
+-- rounded (exacto, in hundred-thousandths). One voided when its document was brought back to its
+-- table keeps its number. tipo_cambio: 1 change handed back, 3 tip.
 CREATE TABLE IF NOT EXISTS facturas(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL REFERENCES documentos(id),
     tipo INTEGER NOT NULL, serie TEXT NOT NULL, numero INTEGER NOT NULL, fecha INTEGER NOT NULL, total INTEGER NOT NULL,
+    exacto INTEGER NOT NULL,
     tipo_cambio INTEGER NOT NULL, cambio INTEGER NOT NULL, parcial INTEGER NOT NULL, puesto TEXT, usuario INTEGER,
     anulada INTEGER NOT NULL DEFAULT 0, UNIQUE(serie, numero));
 CREATE INDEX IF NOT EXISTS facturas_documento ON facturas(documento);

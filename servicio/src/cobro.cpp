@@ -23,9 +23,10 @@ const Json &filas(const Json &j, const std::string &que)
     return j;
 }
 
-std::string filaDe(std::size_t n, const std::string &que)
+// "Fila 2 del documento de cobro: "
+std::string filaDe(std::size_t n, const std::string &deQue)
 {
-    return "Fila " + std::to_string(n + 1) + " de " + que + ": ";
+    return "Fila " + std::to_string(n + 1) + " " + deQue + ": ";
 }
 
 const Json &objeto(const Json &fila, const std::string &donde)
@@ -70,14 +71,13 @@ Milesimas cantidad(const Json &o, const char *clave, const std::string &donde, b
 
 DocumentoCobro leerDocumentoCobro(const std::string &texto)
 {
-    const std::string que = "el documento de cobro";
     const Json j = leerDocumento(texto, "El documento de cobro");
     DocumentoCobro cobro;
     bool conSobrante = false;
     std::set<std::int64_t> formas;
     const Json &lista = filas(j, "El documento de cobro");
     for (std::size_t n = 0; n < lista.size(); ++n) {
-        const std::string donde = filaDe(n, que);
+        const std::string donde = filaDe(n, "del documento de cobro");
         const Json &o = objeto(lista[n], donde);
         const std::int64_t forma = enteroRequerido(o, "id_fpago", donde);
         const std::int64_t tipoCambio = enteroDeObjeto(o, "tipoCambio", donde);
@@ -86,7 +86,7 @@ DocumentoCobro leerDocumentoCobro(const std::string &texto)
             throw ErrorServicio(donde + "«importe» debe ser un importe con dos decimales como mucho");
         if (forma != 0) {
             if (!formas.insert(forma).second)
-                throw ErrorServicio("La forma de pago " + std::to_string(forma) + " aparece dos veces en " + que);
+                throw ErrorServicio("La forma de pago " + std::to_string(forma) + " aparece dos veces en el documento de cobro");
             cobro.pagos.push_back({forma, *importe});
             continue;
         }
@@ -141,14 +141,13 @@ void comprobarCobro(const DocumentoCobro &cobro, Centimos total, const std::vect
 
 std::vector<LineaDividida> leerDivision(const std::string &texto)
 {
-    const std::string que = "la división";
     const Json j = leerDocumento(texto, "La división");
     const Json &lista = filas(j, "La división");
     if (lista.empty())
         throw ErrorServicio("No se han seleccionado unidades");
     std::vector<LineaDividida> lineas;
     for (std::size_t n = 0; n < lista.size(); ++n) {
-        const std::string donde = filaDe(n, que);
+        const std::string donde = filaDe(n, "de la división");
         const Json &o = objeto(lista[n], donde);
         LineaDividida l;
         l.idArticulo = enteroRequerido(o, "ID_Articulo", donde);

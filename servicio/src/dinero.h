@@ -34,10 +34,14 @@ double importeReal(Centimos importe);
 class SumaExacta
 {
 public:
+    SumaExacta() = default;
+    // As kept by exacto().
+    explicit SumaExacta(std::int64_t valor) : m_valor(valor) {}
     void sumar(Milesimas cantidad, Centimos precio) { m_valor += cantidad * precio; }
     void sumar(const SumaExacta &otra) { m_valor += otra.m_valor; }
     // Rounded half away from zero.
     Centimos centimos() const;
+    std::int64_t exacto() const { return m_valor; }
 
 private:
     std::int64_t m_valor = 0;

@@ -17,8 +17,12 @@ struct LineaDocumento
 {
     std::int64_t id = 0;
     std::string nombre;
+    // Still to bill.
     Milesimas uds = 0;
     Milesimas regalo = 0;
+    // Of a compound or a menu, in all: its last units are the gift ones, billed or not.
+    std::int64_t unidades = 0;
+    std::int64_t unidadesRegalo = 0;
     Centimos precio = 0;
     std::int64_t clase = kLineaSimple;
     bool pesada = false;
@@ -62,8 +66,6 @@ std::vector<FilaDivision> filasDeGrupo(Almacen &almacen, const LineaDocumento &l
     while (facturadas.executeStep())
         yaFacturadas.insert(facturadas.getColumn(0).getInt64());
 
-    const std::int64_t unidades = (l.uds + kUnaUnidad / 2) / kUnaUnidad;
-    const std::int64_t deRegalo = (l.regalo + kUnaUnidad / 2) / kUnaUnidad;
     const bool menu = l.clase == kLineaMenu;
     std::map<std::int64_t, FilaDivision> porUnidad;
     SQLite::Statement &partes = almacen.sentencia("SELECT id, unidad, nombre FROM lineas WHERE padre = ? ORDER BY unidad, id");
@@ -84,7 +86,7 @@ std::vector<FilaDivision> filasDeGrupo(Almacen &almacen, const LineaDocumento &l
             f.nombre = std::to_string(unidad) + ":";
             f.cabecera = l.nombre;
             f.uds = kUnaUnidad;
-            f.regalo = unidad > unidades - deRegalo ? kUnaUnidad : 0;
+            f.regalo = unidad > l.unidades - l.unidadesRegalo ? kUnaUnidad : 0;
             f.udsTotal = f.uds + f.regalo;
             f.precioPadre = l.precio;
         }
@@ -200,13 +202,15 @@ std::vector<FilaDivision> filasDeDivision(Almacen &almacen, std::int64_t documen
 {
     std::vector<LineaDocumento> lineas;
     SQLite::Statement &q = almacen.sentencia(
-        "SELECT l.id, l.nombre, l.uds - l.facturadas, l.uds_regalo - l.regalo_facturado, l.precio, l.clase, a.solo_peso"
+        "SELECT l.id, l.nombre, l.uds - l.facturadas, l.uds_regalo - l.regalo_facturado, CAST(round(l.uds) AS INTEGER),"
+        " CAST(round(l.uds_regalo) AS INTEGER), l.precio, l.clase, a.solo_peso"
         " FROM lineas l JOIN articulos a ON a.id = l.articulo WHERE l.documento = ? AND l.padre IS NULL ORDER BY l.id");
     q.bind(1, documento);
     while (q.executeStep())
         lineas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getString(), aMilesimas(q.getColumn(2).getDouble()),
-                          std::max<Milesimas>(0, aMilesimas(q.getColumn(3).getDouble())),
-                          aCentimos(q.getColumn(4).getDouble()), q.getColumn(5).getInt64(), q.getColumn(6).getInt() != 0});
+                          std::max<Milesimas>(0, aMilesimas(q.getColumn(3).getDouble())), q.getColumn(4).getInt64(),
+                          q.getColumn(5).getInt64(), aCentimos(q.getColumn(6).getDouble()), q.getColumn(7).getInt64(),
+                          q.getColumn(8).getInt() != 0});
     std::vector<FilaDivision> filas;
     for (const LineaDocumento &l : lineas) {
         if (l.uds <= 0)
@@ -297,7 +301,18 @@ Seleccion seleccionar(Almacen &almacen, std::int64_t documento, const std::vecto
     s.movimientos = s.parcial ? movimientosDe(s.filas, *division) : todoElDocumento(s.filas);
     if (s.parcial && loMueveTodo(s.filas, s.movimientos))
         throw ErrorServicio("No se pueden seleccionar todos los artículos");
-    s.total = importeDe(s.filas, s.movimientos).centimos();
+    s.exacto = importeDe(s.filas, s.movimientos);
+    if (s.parcial) {
+        s.total = s.exacto.centimos();
+        return s;
+    }
+    SQLite::Statement &previas = almacen.sentencia(
+        "SELECT COALESCE(SUM(exacto), 0), COALESCE(SUM(total), 0) FROM facturas WHERE documento = ? AND anulada = 0");
+    previas.bind(1, documento);
+    previas.executeStep();
+    SumaExacta todo(previas.getColumn(0).getInt64());
+    todo.sumar(s.exacto);
+    s.total = std::max<Centimos>(0, todo.centimos() - previas.getColumn(1).getInt64());
     return s;
 }
 

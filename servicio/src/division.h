@@ -82,12 +82,15 @@ struct Seleccion
 {
     std::vector<FilaDivision> filas;
     std::vector<Movimiento> movimientos;
+    SumaExacta exacto;
     Centimos total = 0;
     bool parcial = false;
 };
 
 // The whole of what is still to bill, or the split posted (`division`, when there is one),
-// which must leave something still to bill.
+// which must leave something still to bill. A split costs what the devices show for it,
+// rounded once; the rest of a document, what the whole would have cost less what its parts
+// were invoiced for, so that its invoices add up to the cent to one invoice of all of it.
 Seleccion seleccionar(Almacen &almacen, std::int64_t documento, const std::vector<LineaDividida> *division);
 
 } // namespace servicio

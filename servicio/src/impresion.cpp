@@ -292,6 +292,8 @@ std::string textoCuenta(const CuentaTicket &cuenta)
             anadirConPrefijo(salida, "    ", d);
     }
     salida.push_back(regla('-'));
+    if (cuenta.redondeo != 0)
+        anadirConImporte(salida, "", "Redondeo", cuenta.redondeo);
     anadirConImporte(salida, "", "TOTAL", cuenta.total);
     if (!cuenta.impuesto.empty()) {
         const Centimos cuota = cuotaIncluida(cuenta.total, cuenta.porcentaje);

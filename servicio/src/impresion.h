@@ -69,6 +69,8 @@ struct CuentaTicket
     std::string titulo;
     std::string documento; // the kind of document it will be invoiced as, and its series
     std::vector<LineaCuenta> lineas;
+    // What the total differs from the lines' amounts by, each rounded on its own.
+    Centimos redondeo = 0;
     Centimos total = 0;
     std::string impuesto; // none when empty
     std::int64_t porcentaje = 0;

@@ -94,8 +94,8 @@ Json Procedimientos::datosCobro(const Dispositivo &d, const Parametros &p)
     const bool parcial = p.enteroOpcional("Parcial", 0) != 0;
     const std::int64_t documento = documentoDe(d);
     const DatosDocumento datos = datosDocumento(m_almacen, documento);
-    const std::vector<FilaDivision> filas = filasDeDivision(m_almacen, documento);
-    const Centimos pendiente = importeDe(filas, todoElDocumento(filas)).centimos();
+    const Seleccion todo = seleccionar(m_almacen, documento, nullptr);
+    const Centimos pendiente = todo.total;
     Centimos total = pendiente;
     if (parcial) {
         // The device worked it out from the lines it was given; it is checked again, line by
@@ -103,7 +103,7 @@ Json Procedimientos::datosCobro(const Dispositivo &d, const Parametros &p)
         total = aCentimos(p.real("Total"));
         if (total < 0)
             throw ErrorServicio("El total parcial no puede ser negativo");
-        if (total > pendiente)
+        if (total > todo.exacto.centimos())
             throw ErrorServicio("El total parcial (" + textoImporte(total) + ") es mayor que lo que queda por cobrar ("
                                 + textoImporte(pendiente) + ")");
     }
@@ -179,22 +179,23 @@ void Procedimientos::emitirFactura(std::int64_t documento, const TipoDocumento &
                                    const DocumentoCobro &cobro, const Dispositivo &quien, std::int64_t momento)
 {
     SQLite::Statement &factura = m_almacen.sentencia(
-        "INSERT INTO facturas(documento, tipo, serie, numero, fecha, total, tipo_cambio, cambio, parcial, puesto, usuario)"
-        " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT usuario FROM sesiones WHERE puesto = ? AND uuid = ?),"
-        " (SELECT usuario FROM documentos WHERE id = ?)))");
+        "INSERT INTO facturas(documento, tipo, serie, numero, fecha, total, exacto, tipo_cambio, cambio, parcial, puesto,"
+        " usuario) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT usuario FROM sesiones WHERE puesto = ? AND"
+        " uuid = ?), (SELECT usuario FROM documentos WHERE id = ?)))");
     factura.bind(1, documento);
     factura.bind(2, tipo.tipo);
     factura.bind(3, tipo.serie);
     factura.bind(4, siguienteNumero(tipo.serie));
     factura.bind(5, momento);
     factura.bind(6, s.total);
-    factura.bind(7, cobro.tipoCambio);
-    factura.bind(8, cobro.cambio);
-    factura.bind(9, s.parcial ? 1 : 0);
-    factura.bind(10, quien.puesto);
+    factura.bind(7, s.exacto.exacto());
+    factura.bind(8, cobro.tipoCambio);
+    factura.bind(9, cobro.cambio);
+    factura.bind(10, s.parcial ? 1 : 0);
     factura.bind(11, quien.puesto);
-    factura.bind(12, quien.uuid);
-    factura.bind(13, documento);
+    factura.bind(12, quien.puesto);
+    factura.bind(13, quien.uuid);
+    factura.bind(14, documento);
     factura.exec();
     const std::int64_t id = m_almacen.db().getLastInsertRowid();
 

@@ -170,6 +170,10 @@ CuentaTicket Procedimientos::cuentaDe(const Dispositivo &d, std::int64_t documen
             l.detalle.push_back(f.nombre);
         cuenta.lineas.push_back(std::move(l));
     }
+    Centimos lineas = 0;
+    for (const LineaCuenta &l : cuenta.lineas)
+        lineas += l.importe;
+    cuenta.redondeo = cuenta.total - lineas;
     cuenta.impuesto = m_almacen.config("impuestoNombre");
     cuenta.porcentaje = std::atoll(m_almacen.config("impuestoPorcentaje", "0").c_str());
     const std::vector<FormaPago> formas = formasPago();
