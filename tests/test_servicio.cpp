@@ -4,6 +4,7 @@
 #include "pedidos_ejemplo.h"
 #include "peticion_recuperacion.h"
 #include "cola_trabajo.h"
+#include "pedidos_prueba.h"
 #include "numero_texto.h"
 #include "servicio_prueba.h"
 
@@ -43,15 +44,6 @@ T esperar(QCoro::Task<T> &&tarea)
 bool ok(QCoro::Task<bool> &&tarea)
 {
     return esperar(std::move(tarea));
-}
-
-const DRowArticuloCarta *articulo(const QString &nombre)
-{
-    for (const auto &g : GBL::lstCarta)
-        for (const auto &a : g.articulos)
-            if (a.nombre == nombre)
-                return &a;
-    return nullptr;
 }
 
 const DRowArticuloCarta *primerArticulo(bool (*cumple)(const DRowArticuloCarta &))
@@ -208,71 +200,11 @@ QString abrirPrimeraMesa(int indice = 0)
     return mesa.mesa;
 }
 
-// The rows of the compound sheet just read.
-QList<DRowComponente> &filasFicha()
-{
-    return GBL::lstCompuestos.first().componentes;
-}
-
-DRowComponente *filaFicha(const QString &nombre)
-{
-    auto &filas = filasFicha();
-    const auto f = std::find_if(filas.begin(), filas.end(), [&](const DRowComponente &c) { return c.nombre == nombre; });
-    return f == filas.end() ? nullptr : &*f;
-}
-
 DRowComponente *filaDeAccion(qint64 accion)
 {
     auto &filas = filasFicha();
     const auto f = std::find_if(filas.begin(), filas.end(), [&](const DRowComponente &c) { return c.accion == accion; });
     return f == filas.end() ? nullptr : &*f;
-}
-
-// "+1" of the table page: the header counts on, every other row repeats its last value.
-void anadirColumna()
-{
-    for (auto &c : filasFicha())
-        c.lstUds.append(c.accion == -1 ? c.lstUds.last() + 1 : c.lstUds.last());
-}
-
-// A radio cell as the table page sets it: the others of its group in that column clear.
-void elegirEnColumna(const QString &nombre, int columna)
-{
-    const qint64 grupo = filaFicha(nombre)->grupo;
-    for (auto &c : filasFicha())
-        if (c.grupo == grupo)
-            c.lstUds[columna] = 0.0;
-    filaFicha(nombre)->lstUds[columna] = 1.0;
-}
-
-DRowArtCompuestoTablaJson filaEleccion(const DRowComponente &c, qint64 accion, qint64 numero, double valor)
-{
-    DRowArtCompuestoTablaJson e;
-    e.id = c.idArticulo > 0 ? QStringLiteral("articulo") : c.idSeccion > 0 ? QStringLiteral("seccion") : QString();
-    e.accionComp = accion;
-    e.numComp = numero;
-    e.idOrigen = c.idArticulo > 0 ? c.idArticulo : c.idSeccion;
-    e.value = valor;
-    return e;
-}
-
-QString textoEleccion(const QList<DRowArtCompuestoTablaJson> &filas)
-{
-    nlohmann::ordered_json j = nlohmann::ordered_json::array();
-    for (const auto &f : filas)
-        j.push_back(f.toJson());
-    return QString::fromStdString(j.dump());
-}
-
-// What the table page posts: every value above 0, row by row, column by column.
-QList<DRowArtCompuestoTablaJson> filasTabla()
-{
-    QList<DRowArtCompuestoTablaJson> filas;
-    for (const auto &c : filasFicha())
-        for (qsizetype k = 0; k < c.lstUds.size(); ++k)
-            if (c.lstUds[k] > 0)
-                filas << filaEleccion(c, c.accion, k + 1, c.lstUds[k]);
-    return filas;
 }
 
 // What the buttons page posts after taps on those buttons: a unit per tap, in sheet order,
@@ -310,39 +242,6 @@ QList<DRowArtCompuestoTablaJson> filasSoloFijos()
         if (c.accion == 0)
             filas << filaEleccion(c, 0, 1, c.lstUds.first());
     return filas;
-}
-
-DRowMenu *filaMenu(const QString &nombre)
-{
-    const auto f = std::find_if(GBL::lstMenus.begin(), GBL::lstMenus.end(),
-                                [&](const DRowMenu &m) { return m.nombre == nombre; });
-    return f == GBL::lstMenus.end() ? nullptr : &*f;
-}
-
-// "+1" of the menu page: a copy of the last unit, compound choices included.
-void anadirUnidadMenu()
-{
-    for (auto &m : GBL::lstMenus) {
-        m.lstPlatoUds.append(m.lstPlatoUds.last());
-        m.lstUds.append(m.accion == -1 ? m.lstUds.last() + 1 : m.lstUds.last());
-        m.lstCompuestos.append(m.lstCompuestos.last());
-    }
-}
-
-// A dish ticked in a unit, in its own course, as the page's fixed mode does.
-void elegirPlato(const QString &nombre, int columna)
-{
-    DRowMenu *m = filaMenu(nombre);
-    m->lstUds[columna] = 1.0;
-    m->lstPlatoUds[columna] = m->plato;
-}
-
-QString textoMenu()
-{
-    nlohmann::ordered_json j = nlohmann::ordered_json::array();
-    for (const auto &m : GBL::lstMenus)
-        j.push_back(m.toJson());
-    return QString::fromStdString(j.dump());
 }
 
 // A table's lines on a printer's card as the kitchen writes them: headings starred,
@@ -811,11 +710,11 @@ void TestServicio::peticionesMalas_data()
     QTest::newRow("ruta desconocida") << QByteArray("GET") << QByteArray("/otra/cosa") << QByteArray() << 404 << "";
     QTest::newRow("cuerpo mal formado") << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
                                         << QByteArray("{x: 89, prcs: 11}") << 200 << "Cuerpo de la petición no válido: ";
-    QTest::newRow("procedimiento aún no disponible")
+    QTest::newRow("documento de cobro que no es una lista")
         << QByteArray("POST") << QByteArray("/WcfServiceLibraryMorlant/QuorvelPost")
         << QByteArray("{x: 89, idArticulo: 1, av: 0, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 13, accion: '', "
                       "modo: '', json: '', jsonDivDoc: '', jsonCheckOut: '{\"a\": 1}'}")
-        << 200 << "El procedimiento 13 (facturar) aún no está disponible en este servicio";
+        << 200 << "El documento de cobro debe ser una lista";
     const auto recuperar = [](const QByteArray &peticion) {
         return "{x: 89, idArticulo: 0, av: 1, tipoDoc: 0, uuid: 'dispositivo-a', prcs: 18, accion: '', modo: '', json: '"
                + peticion + "', jsonDivDoc: '', jsonCheckOut: ''}";

@@ -64,6 +64,23 @@ CREATE TABLE IF NOT EXISTS fichas(puesto TEXT NOT NULL, uuid TEXT NOT NULL, clas
     PRIMARY KEY(puesto, uuid, clase));
 CREATE TABLE IF NOT EXISTS comentarios(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL,
     texto TEXT NOT NULL, imprimir INTEGER NOT NULL, creado INTEGER NOT NULL);
+-- Invoices, numbered per series without gaps; amounts in cents, and what was billed before it was
+-- rounded (exacto, in hundred-thousandths). One voided when its document was brought back to its
+-- table keeps its number. tipo_cambio: 1 change handed back, 3 tip.
+CREATE TABLE IF NOT EXISTS facturas(id INTEGER PRIMARY KEY AUTOINCREMENT, documento INTEGER NOT NULL REFERENCES documentos(id),
+    tipo INTEGER NOT NULL, serie TEXT NOT NULL, numero INTEGER NOT NULL, fecha INTEGER NOT NULL, total INTEGER NOT NULL,
+    exacto INTEGER NOT NULL,
+    tipo_cambio INTEGER NOT NULL, cambio INTEGER NOT NULL, parcial INTEGER NOT NULL, puesto TEXT, usuario INTEGER,
+    anulada INTEGER NOT NULL DEFAULT 0, UNIQUE(serie, numero));
+CREATE INDEX IF NOT EXISTS facturas_documento ON facturas(documento);
+-- What an invoice billed, as it was then: units of a document line, or a unit of a compound or a
+-- menu (unidad > 0) of its own line. Quantities as lines keep them, money in cents.
+CREATE TABLE IF NOT EXISTS factura_lineas(id INTEGER PRIMARY KEY AUTOINCREMENT, factura INTEGER NOT NULL REFERENCES facturas(id),
+    linea INTEGER NOT NULL, unidad INTEGER NOT NULL, nombre TEXT NOT NULL, detalle TEXT NOT NULL, uds REAL NOT NULL,
+    uds_regalo REAL NOT NULL, precio INTEGER NOT NULL, importe INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS factura_lineas_linea ON factura_lineas(linea);
+CREATE TABLE IF NOT EXISTS factura_cobros(factura INTEGER NOT NULL REFERENCES facturas(id), forma_pago INTEGER NOT NULL,
+    nombre TEXT NOT NULL, importe INTEGER NOT NULL);
 )SQL";
 
 // Columns that came after the first files were made: added to every file that lacks them.
@@ -79,7 +96,8 @@ constexpr ColumnaNueva kColumnasNuevas[] = {
     {"documentos", "cerrado", "INTEGER"},
     {"documentos", "numero_diario", "INTEGER"},
     {"documentos", "puesto", "TEXT"},
-    // The document this device cancelled itself, until it opens another or leaves.
+    // The document this device ended itself, cancelled or invoiced whole, until it opens
+    // another or leaves.
     {"sesiones", "anulado", "INTEGER"},
     // The change counter, so that a new comment rings like a new line.
     {"comentarios", "secuencia", "INTEGER NOT NULL DEFAULT 0"},
@@ -90,6 +108,10 @@ constexpr ColumnaNueva kColumnasNuevas[] = {
     {"lineas", "clase", "INTEGER NOT NULL DEFAULT 0"},
     {"lineas", "eleccion", "TEXT"},
     {"lineas", "peso", "REAL NOT NULL DEFAULT 0"},
+    // Units, and gift units among them, that invoices have billed; for a compound or a menu,
+    // whole units of it.
+    {"lineas", "facturadas", "REAL NOT NULL DEFAULT 0"},
+    {"lineas", "regalo_facturado", "REAL NOT NULL DEFAULT 0"},
 };
 
 constexpr const char *kIndicesDeColumnasNuevas = R"SQL(
@@ -315,6 +337,14 @@ void Almacen::sembrar(const json &s)
         }
         return texto;
     };
+    const json &facturacion = s.value("facturacion", json::object());
+    poner("tipoDocPorDefecto", std::to_string(facturacion.value("tipoDocPorDefecto", 4)));
+    const json series = facturacion.value("series", json::object());
+    for (const auto &[tipo, prefijo] : series.items())
+        poner("serie" + tipo, prefijo.get<std::string>());
+    const json &impuesto = facturacion.value("impuesto", json::object());
+    poner("impuestoNombre", impuesto.value("nombre", std::string()));
+    poner("impuestoPorcentaje", std::to_string(impuesto.value("porcentaje", 0)));
     poner("mensajesPredefinidos", unir(mensajes.value("predefinidos", json::array())));
     poner("mensajesAccion", unir(mensajes.value("acciones", json::array())));
 

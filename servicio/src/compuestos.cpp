@@ -450,13 +450,4 @@ std::vector<Parte> partesDeUnidad(const UnidadElegida &u, const FichaCompuesto &
     return partes;
 }
 
-Json leerDocumento(const std::string &texto, const std::string &que)
-{
-    try {
-        return Json::parse(texto);
-    } catch (const Json::exception &e) {
-        throw ErrorServicio(que + " no es JSON válido: " + e.what());
-    }
-}
-
 } // namespace servicio

@@ -97,7 +97,4 @@ std::vector<Parte> partesDeUnidad(const UnidadElegida &u, const FichaCompuesto &
 // A course the kitchen knows (1 to 4), else 0.
 std::int64_t platoCocina(std::int64_t plato);
 
-// A posted JSON document; refuses clearly one that does not parse.
-Json leerDocumento(const std::string &texto, const std::string &que);
-
 } // namespace servicio

@@ -134,6 +134,22 @@ void anadirLinea(std::vector<std::string> &salida, const LineaTicket &l)
         anadirConPrefijo(salida, "    ", platos);
 }
 
+// The text wrapped after `prefijo`, with the amount at the right end of its first line.
+void anadirConImporte(std::vector<std::string> &salida, const std::string &prefijo, std::string_view texto,
+                      Centimos importe)
+{
+    const std::string cifra = textoImporte(importe);
+    const std::size_t sangria = largoUtf8(prefijo);
+    const std::size_t columna = kAnchoTicket - cifra.size();
+    const std::vector<std::string> partes = partirEnLineas(texto, columna - 1 - sangria);
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        std::string linea = (i == 0 ? prefijo : std::string(sangria, ' ')) + partes[i];
+        if (i == 0)
+            linea += std::string(columna - largoUtf8(linea), ' ') + cifra;
+        salida.push_back(std::move(linea));
+    }
+}
+
 std::string unir(const std::vector<std::string> &lineas)
 {
     std::string texto;
@@ -258,6 +274,39 @@ std::string textoComentario(const CabeceraTicket &cabecera, const std::string &c
     std::vector<std::string> salida;
     anadirCabecera(salida, "COMENTARIO PARA COCINA", cabecera);
     anadirConPrefijo(salida, "", comentario);
+    salida.push_back(regla('='));
+    return unir(salida);
+}
+
+std::string textoCuenta(const CuentaTicket &cuenta)
+{
+    std::vector<std::string> salida;
+    anadirCabecera(salida, cuenta.titulo, cuenta.cabecera);
+    anadirConPrefijo(salida, "", cuenta.documento);
+    salida.push_back(regla('-'));
+    for (const LineaCuenta &l : cuenta.lineas) {
+        anadirConImporte(salida, textoCantidadCorta(l.uds) + " x ", l.nombre, l.importe);
+        if (l.regalo > 0)
+            salida.push_back("    Invitación: " + textoCantidadCorta(l.regalo));
+        for (const std::string &d : l.detalle)
+            anadirConPrefijo(salida, "    ", d);
+    }
+    salida.push_back(regla('-'));
+    if (cuenta.redondeo != 0)
+        anadirConImporte(salida, "", "Redondeo", cuenta.redondeo);
+    anadirConImporte(salida, "", "TOTAL", cuenta.total);
+    if (!cuenta.impuesto.empty()) {
+        const Centimos cuota = cuotaIncluida(cuenta.total, cuenta.porcentaje);
+        anadirConImporte(salida, "", "Base imponible", cuenta.total - cuota);
+        anadirConImporte(salida, "", cuenta.impuesto + " " + std::to_string(cuenta.porcentaje) + "% (incluido)", cuota);
+    }
+    if (!cuenta.cobros.empty()) {
+        salida.push_back(regla('-'));
+        for (const CobroCuenta &c : cuenta.cobros)
+            anadirConImporte(salida, "", c.nombre, c.importe);
+        if (cuenta.cambio != 0)
+            anadirConImporte(salida, "", cuenta.sobrante, cuenta.cambio);
+    }
     salida.push_back(regla('='));
     return unir(salida);
 }

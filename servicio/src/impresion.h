@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -43,9 +45,44 @@ struct ComandaTicket
     std::vector<std::string> comentarios;
 };
 
+// One entry of a customer's bill: units of a line, or units of a compound or a set menu
+// with what each of them holds.
+struct LineaCuenta
+{
+    std::string nombre;
+    Milesimas uds = 0;
+    Milesimas regalo = 0; // given away, among uds
+    Centimos importe = 0;
+    std::vector<std::string> detalle;
+};
+
+struct CobroCuenta
+{
+    std::string nombre;
+    Centimos importe = 0;
+};
+
+// A customer's bill: what it charges, the tax the prices include, and how it is paid.
+struct CuentaTicket
+{
+    CabeceraTicket cabecera;
+    std::string titulo;
+    std::string documento; // the kind of document it will be invoiced as, and its series
+    std::vector<LineaCuenta> lineas;
+    // What the total differs from the lines' amounts by, each rounded on its own.
+    Centimos redondeo = 0;
+    Centimos total = 0;
+    std::string impuesto; // none when empty
+    std::int64_t porcentaje = 0;
+    std::vector<CobroCuenta> cobros;
+    std::string sobrante; // "Cambio" or "Propina"
+    Centimos cambio = 0;
+};
+
 inline constexpr std::size_t kAnchoTicket = 42;
 
 std::string textoComanda(const ComandaTicket &comanda);
+std::string textoCuenta(const CuentaTicket &cuenta);
 std::string textoComentario(const CabeceraTicket &cabecera, const std::string &comentario);
 // The text cut into lines of at most `ancho` characters, between words where it can.
 std::vector<std::string> partirEnLineas(std::string_view texto, std::size_t ancho);
@@ -57,7 +94,7 @@ class ColaImpresion
 public:
     explicit ColaImpresion(std::filesystem::path carpeta) : m_carpeta(std::move(carpeta)) {}
 
-    // `clase` is the service's own word for the ticket ("comanda", "comentario").
+    // `clase` is the service's own word for the ticket ("comanda", "comentario", "cuenta").
     // Throws std::runtime_error, saying why, when the ticket could not be written.
     std::filesystem::path escribir(std::string_view clase, const std::string &texto) const;
     const std::filesystem::path &carpeta() const { return m_carpeta; }

@@ -70,6 +70,15 @@ std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::st
     return it->get<std::int64_t>();
 }
 
+Json leerDocumento(const std::string &texto, const std::string &que)
+{
+    try {
+        return Json::parse(texto);
+    } catch (const Json::exception &e) {
+        throw ErrorServicio(que + " no es JSON válido: " + e.what());
+    }
+}
+
 std::size_t largoUtf8(std::string_view texto)
 {
     std::size_t n = 0;
@@ -250,9 +259,9 @@ Json Procedimientos::despacharCamarero(const Dispositivo &d, const Parametros &p
     case 10:
         return fichaCompuesto(d, p);
     case 12:
-        throw ErrorServicio("El procedimiento 12 (datos de cobro) aún no está disponible en este servicio");
+        return datosCobro(d, p);
     case 15:
-        throw ErrorServicio("El procedimiento 15 (dividir documento) aún no está disponible en este servicio");
+        return lineasParaDividir(d);
     case 19:
         return fichaDeMenu(d, p);
     default:
@@ -271,9 +280,11 @@ Json Procedimientos::enviado(const CuerpoPost &c)
             throw ErrorServicio("Falta el número de puesto («x»)");
         return ejecutar([&] { return c.prcs == 11 ? guardarCompuesto(d, c) : guardarMenu(d, c); });
     case 13:
-        throw ErrorServicio("El procedimiento 13 (facturar) aún no está disponible en este servicio");
     case 14:
-        throw ErrorServicio("El procedimiento 14 (imprimir cuenta) aún no está disponible en este servicio");
+        if (d.puesto.empty())
+            throw ErrorServicio("Falta el número de puesto («x»)");
+        // Each takes its own turns: printing writes its ticket between two, never under the lock.
+        return c.prcs == 13 ? facturar(d, c) : imprimirCuenta(d, c);
     case 18: {
         std::string porQue;
         const auto peticion = leerPeticionRecuperacion(c.json, &porQue);
@@ -322,7 +333,7 @@ std::int64_t Procedimientos::documentoDe(const Dispositivo &d)
     return r.documento;
 }
 
-bool Procedimientos::anuloElMismo(const Dispositivo &d)
+bool Procedimientos::terminoElMismo(const Dispositivo &d)
 {
     SQLite::Statement &q = m_almacen.sentencia(
         "SELECT 1 FROM sesiones WHERE puesto = ? AND uuid = ? AND documento IS NULL AND anulado IS NOT NULL");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "almacen.h"
+#include "cobro.h"
 #include "impresion.h"
 #include "partes.h"
 
@@ -47,6 +48,7 @@ private:
 
 struct CuerpoPost;
 struct PeticionRecuperacion;
+struct Seleccion;
 
 // Who is asking: the station number and the device id.
 struct Dispositivo
@@ -70,9 +72,8 @@ public:
     // GET .../ZelmoraVextra?x=[&uuid=]&accion=...
     Json cocina(const Dispositivo &d, const Parametros &p);
 
-    // Closes a paid document as the till will: off its table, numbered for the day and
-    // offered for recovery until the day ends. No request reaches it until invoicing
-    // exists; the demo's example orders and the tests close documents with it.
+    // Invoices an open document whole, paid in cash, as the till would: the demo's example
+    // orders and the tests close documents with it.
     void cerrarCobrado(std::int64_t documento);
 
 private:
@@ -117,6 +118,27 @@ private:
     Json guardarCompuesto(const Dispositivo &d, const CuerpoPost &c);
     Json fichaDeMenu(const Dispositivo &d, const Parametros &p);
     Json guardarMenu(const Dispositivo &d, const CuerpoPost &c);
+    // Billing: the checkout data, the lines to split, invoicing and the customer's bill.
+    Json datosCobro(const Dispositivo &d, const Parametros &p);
+    Json lineasParaDividir(const Dispositivo &d);
+    Json facturar(const Dispositivo &d, const CuerpoPost &c);
+    Json imprimirCuenta(const Dispositivo &d, const CuerpoPost &c);
+    // The kind of document asked for (0: the till's default) and its series at that moment.
+    struct TipoDocumento
+    {
+        std::int64_t tipo = 0;
+        std::string nombre;
+        std::string serie;
+    };
+    TipoDocumento tipoDocumento(std::int64_t pedido, std::int64_t momento);
+    std::int64_t siguienteNumero(const std::string &serie);
+    std::vector<FormaPago> formasPago();
+    // Writes the invoice of what the selection bills, paid so, and marks it billed.
+    void emitirFactura(std::int64_t documento, const TipoDocumento &tipo, const Seleccion &s, const DocumentoCobro &cobro,
+                       const Dispositivo &quien, std::int64_t momento);
+    // Off its table, numbered for the day and offered for recovery until the day ends.
+    void cerrarComoCobrado(std::int64_t documento);
+    CuentaTicket cuentaDe(const Dispositivo &d, std::int64_t documento, const Seleccion &s, const DocumentoCobro &cobro);
     // The kitchen's.
     Json comandas(const Dispositivo &d, const Parametros &p);
     Json marcar(const Parametros &p);
@@ -133,8 +155,9 @@ private:
     std::int64_t documentoDe(const Dispositivo &d);
     // The waiter signed in on this device; empty when none is.
     std::string nombreUsuario(const Dispositivo &d);
-    // This device cancelled its document itself and has not opened or left since.
-    bool anuloElMismo(const Dispositivo &d);
+    // This device ended its document itself, cancelled or invoiced whole, and has not
+    // opened or left since.
+    bool terminoElMismo(const Dispositivo &d);
     ComandaTicket comandaParaImprimir(const Dispositivo &d, std::vector<std::int64_t> &lineas);
     CabeceraTicket cabeceraTicket(const Dispositivo &d, std::int64_t documento);
     void comprobarLinea(std::int64_t documento, std::int64_t linea);
@@ -173,6 +196,11 @@ private:
 // Descriptions and line names, in characters.
 inline constexpr std::size_t kLargoMaximoTexto = 200;
 
+// Bits of a table's state besides being in use: the customer's bill printed, and a paid
+// document brought back by recovery.
+inline constexpr std::int64_t kEstadoImpreso = 2;
+inline constexpr std::int64_t kEstadoRecuperado = 8;
+
 // Money and quantities as the client reads them in text: "12.50".
 std::string decimalTexto(double valor, int decimales = 2);
 bool esUtf8Valido(std::string_view texto);
@@ -180,6 +208,8 @@ bool esUtf8Valido(std::string_view texto);
 std::string entreComillas(std::string_view texto);
 // An integer member of a posted object, 0 when missing; refuses clearly any other form.
 std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::string &donde);
+// A posted JSON document; refuses clearly one that does not parse.
+Json leerDocumento(const std::string &texto, const std::string &que);
 // Characters (code points) of a valid UTF-8 text.
 std::size_t largoUtf8(std::string_view texto);
 std::int64_t ahora();

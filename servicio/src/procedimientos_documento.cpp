@@ -1,4 +1,4 @@
-// A document as a whole: cancelling it, closing it as paid and bringing it back.
+// A document as a whole: cancelling it, and bringing a paid one back.
 #include "procedimientos.h"
 
 #include "peticion_recuperacion.h"
@@ -11,9 +11,6 @@
 namespace servicio {
 
 namespace {
-
-// Brought back by recovery: the tables and the kitchen show it.
-constexpr std::int64_t kRecuperado = 8;
 
 std::int64_t enteroDeTexto(const std::string &texto)
 {
@@ -58,32 +55,12 @@ Json Procedimientos::anular(const Dispositivo &d)
     return "OK";
 }
 
-void Procedimientos::cerrarCobrado(std::int64_t documento)
-{
-    ejecutar([&] {
-        Almacen::Escritura t(m_almacen);
-        const std::int64_t momento = ahora();
-        SQLite::Statement &q = m_almacen.sentencia(
-            "UPDATE documentos SET abierto = 0, cerrado = ?,"
-            " numero_diario = (SELECT COALESCE(MAX(numero_diario), 0) + 1 FROM documentos WHERE cerrado >= ?)"
-            " WHERE id = ? AND abierto = 1");
-        q.bind(1, momento);
-        q.bind(2, inicioDelDia(momento));
-        q.bind(3, documento);
-        if (q.exec() == 0)
-            throw ErrorServicio("El documento " + std::to_string(documento) + " no está abierto");
-        olvidarDescripcion(documento);
-        t.commit();
-        return true;
-    });
-}
-
 Json Procedimientos::recuperables()
 {
     // Closed as paid today and not back on a table; the newest first.
     SQLite::Statement &q = m_almacen.sentencia(
         "SELECT d.id, d.comensales, COALESCE(d.numero_diario, 0), m.id, m.nombre, d.cerrado, COALESCE(d.usuario, 0),"
-        " COALESCE(d.puesto, ''),"
+        " COALESCE(d.puesto, ''), (SELECT SUM(f.total) FROM facturas f WHERE f.documento = d.id AND f.anulada = 0),"
         " COALESCE((SELECT SUM((l.uds - l.uds_regalo) * l.precio) FROM lineas l WHERE l.documento = d.id), 0)"
         " FROM documentos d JOIN mesas m ON m.id = d.mesa WHERE d.abierto = 0 AND d.cerrado >= ?"
         " ORDER BY d.cerrado DESC, d.id DESC");
@@ -106,7 +83,9 @@ Json Procedimientos::recuperables()
         r["ID_Almacen"] = 0;
         r["ID_Tarifa"] = 0;
         r["OpcionesCalculo"] = 0;
-        r["TotalImporte"] = redondeoACentimos(q.getColumn(8).getDouble());
+        // What its invoices charged; a document closed before invoicing existed, what its lines add up to.
+        r["TotalImporte"] = q.getColumn(8).isNull() ? redondeoACentimos(q.getColumn(9).getDouble())
+                                                    : importeReal(q.getColumn(8).getInt64());
         lista.push_back(std::move(r));
     }
     return lista;
@@ -139,9 +118,17 @@ Json Procedimientos::recuperar(const PeticionRecuperacion &peticion)
 
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &abrir = m_almacen.sentencia("UPDATE documentos SET abierto = 1, estado = estado | ? WHERE id = ?");
-    abrir.bind(1, kRecuperado);
+    abrir.bind(1, kEstadoRecuperado);
     abrir.bind(2, documento);
     abrir.exec();
+    // Back on its table it is to be billed again: its invoices are voided, keeping their numbers.
+    SQLite::Statement &anuladas = m_almacen.sentencia("UPDATE facturas SET anulada = 1 WHERE documento = ?");
+    anuladas.bind(1, documento);
+    anuladas.exec();
+    SQLite::Statement &pendientes =
+        m_almacen.sentencia("UPDATE lineas SET facturadas = 0, regalo_facturado = 0 WHERE documento = ?");
+    pendientes.bind(1, documento);
+    pendientes.exec();
     // What was served before it was paid is done for the kitchen: it shows again, done,
     // and only what is ordered from now on is there to cook (and to pick up).
     SQLite::Statement &cocina = m_almacen.sentencia(

@@ -1,7 +1,15 @@
-// Printing for the kitchen: the order of a document and the comments sent to it.
+// Printing: the kitchen order of a document and the comments sent to it, and the
+// customer's bill.
 #include "procedimientos.h"
 
+#include "cuerpo_post.h"
+#include "division.h"
+
 #include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace servicio {
 
@@ -130,6 +138,84 @@ Json Procedimientos::guardarComentario(const Dispositivo &d, const std::string &
     q.exec();
     t.commit();
     return "OK";
+}
+
+CuentaTicket Procedimientos::cuentaDe(const Dispositivo &d, std::int64_t documento, const Seleccion &s,
+                                      const DocumentoCobro &cobro)
+{
+    CuentaTicket cuenta;
+    cuenta.cabecera = cabeceraTicket(d, documento);
+    cuenta.titulo = s.parcial ? "CUENTA PARCIAL" : "CUENTA";
+    cuenta.total = s.total;
+    std::int64_t grupoAnterior = 0;
+    for (const Movimiento &m : s.movimientos) {
+        const FilaDivision &f = s.filas[m.fila];
+        const Centimos importe = f.importe(m.destino).centimos();
+        const std::int64_t grupo = f.clase == ClaseFila::unidad ? f.linea : 0;
+        // The units of one compound or menu go together, under its name.
+        if (std::exchange(grupoAnterior, grupo) == grupo && grupo != 0) {
+            LineaCuenta &grupo = cuenta.lineas.back();
+            grupo.uds += kUnaUnidad;
+            grupo.regalo += f.regalo;
+            grupo.importe += importe;
+            grupo.detalle.push_back(f.nombre);
+            continue;
+        }
+        LineaCuenta l;
+        l.nombre = f.clase == ClaseFila::unidad ? f.cabecera : f.nombre;
+        l.uds = f.clase == ClaseFila::simple ? m.destino : kUnaUnidad;
+        l.regalo = f.clase == ClaseFila::simple ? f.regaloFacturado(m.destino) : f.clase == ClaseFila::unidad ? f.regalo : 0;
+        l.importe = importe;
+        if (f.clase == ClaseFila::unidad)
+            l.detalle.push_back(f.nombre);
+        cuenta.lineas.push_back(std::move(l));
+    }
+    Centimos lineas = 0;
+    for (const LineaCuenta &l : cuenta.lineas)
+        lineas += l.importe;
+    cuenta.redondeo = cuenta.total - lineas;
+    cuenta.impuesto = m_almacen.config("impuestoNombre");
+    cuenta.porcentaje = std::atoll(m_almacen.config("impuestoPorcentaje", "0").c_str());
+    const std::vector<FormaPago> formas = formasPago();
+    for (const Pago &p : cobro.pagos) {
+        const auto forma = std::find_if(formas.begin(), formas.end(), [&p](const FormaPago &f) { return f.id == p.formaPago; });
+        if (p.importe > 0 && forma != formas.end())
+            cuenta.cobros.push_back({forma->nombre, p.importe});
+    }
+    cuenta.sobrante = cobro.tipoCambio == kPropina ? "Propina" : "Cambio";
+    cuenta.cambio = cobro.cambio;
+    return cuenta;
+}
+
+Json Procedimientos::imprimirCuenta(const Dispositivo &d, const CuerpoPost &c)
+{
+    const DocumentoCobro cobro = leerDocumentoCobro(c.jsonCheckOut);
+    const bool parcial = !c.jsonDivDoc.empty();
+    const std::vector<LineaDividida> division = parcial ? leerDivision(c.jsonDivDoc) : std::vector<LineaDividida>{};
+    std::int64_t documento = 0;
+    const CuentaTicket cuenta = ejecutar([&] {
+        documento = documentoDe(d);
+        const TipoDocumento tipo = tipoDocumento(c.tipoDoc, ahora());
+        const Seleccion s = seleccionar(m_almacen, documento, parcial ? &division : nullptr);
+        // A bill may be printed where invoicing is not allowed: the area's right is not asked.
+        comprobarCobro(cobro, s.total, formasPago(), 0, false);
+        CuentaTicket t = cuentaDe(d, documento, s, cobro);
+        t.documento = tipo.nombre + ", serie " + tipo.serie;
+        return t;
+    });
+    imprimir(m_impresion, "cuenta", textoCuenta(cuenta), "la cuenta");
+    // The table shows the customer holds the bill; a share of it printed for one diner does not count.
+    if (parcial)
+        return "OK";
+    return ejecutar([&] {
+        Almacen::Escritura t(m_almacen);
+        SQLite::Statement &q = m_almacen.sentencia("UPDATE documentos SET estado = estado | ? WHERE id = ? AND abierto = 1");
+        q.bind(1, kEstadoImpreso);
+        q.bind(2, documento);
+        q.exec();
+        t.commit();
+        return Json("OK");
+    });
 }
 
 } // namespace servicio

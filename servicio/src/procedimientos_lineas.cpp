@@ -49,6 +49,18 @@ std::int64_t platoUnico(const std::string &texto)
     return texto[0] - '0';
 }
 
+// Fewer units than courses: the last courses give way first.
+std::array<std::int64_t, 4> platosQueCaben(std::array<std::int64_t, 4> platos, double uds)
+{
+    std::int64_t sobran = platos[0] + platos[1] + platos[2] + platos[3] - std::int64_t(std::ceil(uds - 1e-9));
+    for (int i = 3; i >= 0 && sobran > 0; --i) {
+        const std::int64_t quita = std::min(sobran, platos[std::size_t(i)]);
+        platos[std::size_t(i)] -= quita;
+        sobran -= quita;
+    }
+    return platos;
+}
+
 void comprobarCantidades(double uds, double regalo, double precio)
 {
     // A thousandth is the smallest quantity a scale or a line can mean; less is a typing slip
@@ -98,20 +110,26 @@ void Procedimientos::tocarLineaCocina(std::int64_t linea, bool reiniciarEdad)
 
 Json Procedimientos::lineasActuales(const Dispositivo &d)
 {
-    // Right after its own cancel the device reads its document once more: it is empty.
-    if (anuloElMismo(d))
+    // Right after its own cancel or invoice the device reads its document once more: it is empty.
+    if (terminoElMismo(d))
         return Json::array();
     const std::int64_t documento = documentoDe(d);
+    // What invoices have billed is no longer the table's to pay: only the rest shows.
     SQLite::Statement &q = m_almacen.sentencia(
-                        "SELECT l.id, l.nombre, l.uds, l.uds_regalo, l.plato1, l.plato2, l.plato3, l.plato4,"
-                        " l.precio, a.dec_uds_ventas, l.impresora, l.clase FROM lineas l JOIN articulos a ON a.id = l.articulo"
-                        " WHERE l.documento = ? AND l.padre IS NULL ORDER BY l.id");
+                        "SELECT l.id, l.nombre, l.uds - l.facturadas, l.uds_regalo - l.regalo_facturado, l.plato1, l.plato2,"
+                        " l.plato3, l.plato4, l.precio, a.dec_uds_ventas, l.impresora, l.clase"
+                        " FROM lineas l JOIN articulos a ON a.id = l.articulo"
+                        " WHERE l.documento = ? AND l.padre IS NULL AND l.uds - l.facturadas > 0.0005 ORDER BY l.id");
     q.bind(1, documento);
     Json lista = Json::array();
     while (q.executeStep()) {
         const double uds = q.getColumn(2).getDouble();
-        const double regalo = q.getColumn(3).getDouble();
+        const double regalo = std::max(0.0, q.getColumn(3).getDouble());
         const double precio = q.getColumn(8).getDouble();
+        std::array<std::int64_t, 4> platos{};
+        for (int i = 0; i < 4; ++i)
+            platos[std::size_t(i)] = q.getColumn(4 + i).getInt64();
+        platos = platosQueCaben(platos, uds);
         Json l;
         l["morlantID"] = q.getColumn(0).getInt64();
         l["Nombre"] = q.getColumn(1).getString();
@@ -121,10 +139,8 @@ Json Procedimientos::lineasActuales(const Dispositivo &d)
         l["FichaMenu"] = clase == kLineaMenu;
         l["Uds"] = uds;
         l["UdsRegalo"] = regalo;
-        l["UdsPlato1"] = q.getColumn(4).getInt64();
-        l["UdsPlato2"] = q.getColumn(5).getInt64();
-        l["UdsPlato3"] = q.getColumn(6).getInt64();
-        l["UdsPlato4"] = q.getColumn(7).getInt64();
+        for (int i = 0; i < 4; ++i)
+            l["UdsPlato" + std::to_string(i + 1)] = platos[std::size_t(i)];
         // A compound's or a menu's courses are chosen unit by unit on its sheet.
         l["GestionaPlatos"] = q.getColumn(10).getInt64() > 0 && clase == kLineaSimple;
         l["Importe"] = decimalTexto((uds - regalo) * precio);
@@ -212,12 +228,16 @@ Json Procedimientos::articulo(const Dispositivo &d, const Parametros &p)
 Json Procedimientos::modificarLinea(std::int64_t documento, std::int64_t id, const Parametros &p)
 {
     comprobarLinea(documento, id);
+    // Units already invoiced stay as they are: the device sees and changes the rest.
     SQLite::Statement &actual = m_almacen.sentencia(
-        "SELECT uds, uds_regalo, precio, plato1, plato2, plato3, plato4, articulo, clase, nombre FROM lineas WHERE id = ?");
+        "SELECT uds - facturadas, uds_regalo - regalo_facturado, precio, plato1, plato2, plato3, plato4, articulo, clase,"
+        " nombre, facturadas, regalo_facturado FROM lineas WHERE id = ?");
     actual.bind(1, id);
     actual.executeStep();
     const double udsAntes = actual.getColumn(0).getDouble();
     const double regaloAntes = actual.getColumn(1).getDouble();
+    const double facturadas = actual.getColumn(10).getDouble();
+    const double regaloFacturado = actual.getColumn(11).getDouble();
     std::array<std::int64_t, 4> platos{};
     for (int i = 0; i < 4; ++i)
         platos[std::size_t(i)] = actual.getColumn(3 + i).getInt64();
@@ -237,22 +257,16 @@ Json Procedimientos::modificarLinea(std::int64_t documento, std::int64_t id, con
         if (p.tiene("platos") && platosPorCurso(p.texto("platos"), uds) != std::array<std::int64_t, 4>{})
             throw ErrorServicio("Los platos de «" + nombre + "» se eligen en su ficha");
     } else if (p.tiene("platos")) {
-        platos = platosPorCurso(p.texto("platos"), uds);
+        platos = platosPorCurso(p.texto("platos"), uds + facturadas);
     } else {
-        // Fewer units than courses: the last courses give way first.
-        std::int64_t sobran = platos[0] + platos[1] + platos[2] + platos[3] - std::int64_t(std::ceil(uds));
-        for (int i = 3; i >= 0 && sobran > 0; --i) {
-            const std::int64_t quita = std::min(sobran, platos[std::size_t(i)]);
-            platos[std::size_t(i)] -= quita;
-            sobran -= quita;
-        }
+        platos = platosQueCaben(platos, uds + facturadas);
     }
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &q = m_almacen.sentencia(
         "UPDATE lineas SET uds = ?, uds_regalo = ?, precio = ?, plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ?"
         " WHERE id = ?");
-    q.bind(1, uds);
-    q.bind(2, regalo);
+    q.bind(1, uds + facturadas);
+    q.bind(2, regalo + regaloFacturado);
     q.bind(3, precio);
     for (int i = 0; i < 4; ++i)
         q.bind(4 + i, platos[std::size_t(i)]);
@@ -307,11 +321,26 @@ Json Procedimientos::borrarLinea(const Dispositivo &d, const Parametros &p)
     const std::int64_t id = p.entero("id_articulo");
     const std::int64_t documento = documentoDe(d);
     comprobarLinea(documento, id);
+    SQLite::Statement &facturada = m_almacen.sentencia("SELECT facturadas > 0, clase, nombre FROM lineas WHERE id = ?");
+    facturada.bind(1, id);
+    facturada.executeStep();
+    const bool conFacturadas = facturada.getColumn(0).getInt() != 0;
+    if (conFacturadas && facturada.getColumn(1).getInt64() != kLineaSimple)
+        throw ErrorServicio("Ya se facturaron unidades de «" + facturada.getColumn(2).getString() + "»: no se puede borrar");
     Almacen::Escritura t(m_almacen);
-    m_almacen.siguienteSecuencia();
-    SQLite::Statement &q = m_almacen.sentencia( "DELETE FROM lineas WHERE id = ?");
-    q.bind(1, id);
-    q.exec();
+    if (conFacturadas) {
+        // What was invoiced stays on the document: only the rest goes.
+        SQLite::Statement &resto =
+            m_almacen.sentencia("UPDATE lineas SET uds = facturadas, uds_regalo = regalo_facturado WHERE id = ?");
+        resto.bind(1, id);
+        resto.exec();
+        tocarLineaCocina(id, false);
+    } else {
+        m_almacen.siguienteSecuencia();
+        SQLite::Statement &q = m_almacen.sentencia("DELETE FROM lineas WHERE id = ?");
+        q.bind(1, id);
+        q.exec();
+    }
     t.commit();
     return "OK";
 }

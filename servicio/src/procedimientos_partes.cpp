@@ -103,12 +103,15 @@ LineaCabecera Procedimientos::cabeceraDe(std::int64_t documento, std::int64_t li
 {
     comprobarLinea(documento, linea);
     SQLite::Statement &q = m_almacen.sentencia(
-        "SELECT articulo, uds, COALESCE(eleccion, '[]'), clase, nombre FROM lineas WHERE id = ?");
+        "SELECT articulo, uds, COALESCE(eleccion, '[]'), clase, nombre, facturadas > 0 FROM lineas WHERE id = ?");
     q.bind(1, linea);
     q.executeStep();
     if (q.getColumn(3).getInt64() != clase)
         throw ErrorServicio("La línea «" + q.getColumn(4).getString() + "» no es "
                             + (clase == kLineaMenu ? "un menú" : "un artículo compuesto"));
+    // Its units are numbered on the invoice that billed some of them.
+    if (q.getColumn(5).getInt() != 0)
+        throw ErrorServicio("Ya se facturaron unidades de «" + q.getColumn(4).getString() + "»: su ficha ya no se puede cambiar");
     return {q.getColumn(0).getInt64(), std::int64_t(q.getColumn(1).getDouble()), q.getColumn(2).getString()};
 }
 

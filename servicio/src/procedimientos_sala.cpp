@@ -28,9 +28,9 @@ std::string colorDe(std::int64_t estado)
 {
     if (estado == 0)
         return "green";
-    if (estado & 8)
+    if (estado & kEstadoRecuperado)
         return "magenta";
-    if (estado & 2)
+    if (estado & kEstadoImpreso)
         return "yellow";
     return "red";
 }
@@ -167,7 +167,7 @@ Json Procedimientos::mesas(const Parametros &p)
         m["ID_Mesa"] = q.getColumn(0).getInt64();
         m["ID_DocHotel"] = ocupada ? q.getColumn(3).getInt64() : 0;
         m["Comensales"] = ocupada ? q.getColumn(4).getInt64() : 0;
-        m["ColorInt"] = estado == 0 ? 0 : (estado & 2 ? 2 : 1);
+        m["ColorInt"] = estado == 0 ? 0 : (estado & kEstadoImpreso ? 2 : 1);
         m["EstadoMesa"] = std::to_string(estado);
         m["Mesa"] = q.getColumn(1).getString();
         m["Color"] = colorDe(estado);
@@ -182,7 +182,8 @@ Json Procedimientos::documentos(const Parametros &p)
     const std::int64_t area = p.entero("av");
     SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT d.id, m.id, m.nombre, d.estado, d.creado,"
-                        " COALESCE((SELECT SUM((l.uds - l.uds_regalo) * l.precio) FROM lineas l WHERE l.documento = d.id), 0)"
+                        " COALESCE((SELECT SUM((l.uds - l.facturadas - l.uds_regalo + l.regalo_facturado) * l.precio)"
+                        " FROM lineas l WHERE l.documento = d.id), 0)"
                         " FROM documentos d JOIN mesas m ON m.id = d.mesa WHERE m.area = ? AND d.abierto = 1"
                         " ORDER BY d.creado, d.id");
     q.bind(1, area);
@@ -270,8 +271,8 @@ void Procedimientos::olvidarDescripcion(std::int64_t documento)
 Json Procedimientos::liberar(const Dispositivo &d)
 {
     // The tables page leaves after the order page closes, also when this device has just
-    // cancelled its document: nothing is left to release then.
-    if (anuloElMismo(d)) {
+    // cancelled or invoiced its document: nothing is left to release then.
+    if (terminoElMismo(d)) {
         Almacen::Escritura t(m_almacen);
         SQLite::Statement &sesion = m_almacen.sentencia("UPDATE sesiones SET anulado = NULL WHERE puesto = ? AND uuid = ?");
         sesion.bind(1, d.puesto);
@@ -287,17 +288,25 @@ Json Procedimientos::liberar(const Dispositivo &d)
     sesion.bind(1, d.puesto);
     sesion.bind(2, d.uuid);
     sesion.exec();
-    // A document left without lines frees its table, once no other device still works on it;
-    // a recovered one emptied so is not paid any more.
+    // A document left with nothing to bill frees its table, once no other device still works on
+    // it: paid when parts of it were invoiced, else empty (a recovered one emptied so is not
+    // paid any more).
     SQLite::Statement &vacio = m_almacen.sentencia(
-                            "UPDATE documentos SET abierto = 0, cerrado = NULL, numero_diario = NULL"
-                            " WHERE id = ? AND abierto = 1 AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?)"
-                            " AND NOT EXISTS (SELECT 1 FROM sesiones WHERE documento = ?)");
+        "SELECT EXISTS (SELECT 1 FROM facturas WHERE documento = ?1 AND anulada = 0) FROM documentos"
+        " WHERE id = ?1 AND abierto = 1 AND NOT EXISTS (SELECT 1 FROM lineas WHERE documento = ?1 AND uds - facturadas > 0.0005)"
+        " AND NOT EXISTS (SELECT 1 FROM sesiones WHERE documento = ?1)");
     vacio.bind(1, documento);
-    vacio.bind(2, documento);
-    vacio.bind(3, documento);
-    if (vacio.exec() > 0)
-        olvidarDescripcion(documento);
+    if (vacio.executeStep()) {
+        if (vacio.getColumn(0).getInt() != 0) {
+            cerrarComoCobrado(documento);
+        } else {
+            SQLite::Statement &cerrar = m_almacen.sentencia(
+                "UPDATE documentos SET abierto = 0, cerrado = NULL, numero_diario = NULL WHERE id = ?");
+            cerrar.bind(1, documento);
+            cerrar.exec();
+            olvidarDescripcion(documento);
+        }
+    }
     t.commit();
     return "OK";
 }

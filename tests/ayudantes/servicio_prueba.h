@@ -30,7 +30,8 @@ public:
     QStringList consultas(const char *trozo) const;
     servicio::Almacen &almacen() { return *m_almacen; }
     int puerto() const { return m_puerto; }
-    // Closes an open document as paid, as invoicing will (there is no request for it yet).
+    // Invoices an open document whole, paid in cash, through the service's own invoicing:
+    // a paid document without a device to invoice it.
     void cerrarCobrado(qint64 documento);
     // Where the service leaves the tickets it prints.
     QString colaImpresion() const;
