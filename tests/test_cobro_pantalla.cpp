@@ -1,0 +1,325 @@
+#include "aplicacion.h"
+#include "app_controler.h"
+#include "boton_icono.h"
+#include "caja_texto.h"
+#include "carta_controller.h"
+#include "carta_page.h"
+#include "checkout_controller.h"
+#include "checkout_page.h"
+#include "dividir_controller.h"
+#include "dinero.h"
+#include "dividir_page.h"
+#include "mesas_controller.h"
+#include "mesas_page.h"
+#include "numero_texto.h"
+#include "pantalla.h"
+#include "pila_paginas.h"
+#include "servicio_prueba.h"
+#include "tarjeta_mesa.h"
+#include "ventana_principal.h"
+
+#include <QDir>
+#include <QTest>
+
+// Paying and splitting with the real pages against the reference service: from the order
+// page to the invoice, the printed bill and a part billed on its own.
+class TestCobroPantalla final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void efectivoConCambio();
+    void tarjetaConPropina();
+    void imprimirYDespuesFacturar();
+    void unaParteFacturadaYElRestoAbierto();
+    void derechosDelArea_data();
+    void derechosDelArea();
+
+private:
+    void elegirArea(const QString &nombre);
+    CartaPage *abrirCarta();
+    // Adds the first simple articles of the card; the document's total.
+    double anadir(CartaPage *pagina, int cuantos);
+    CheckoutPage *abrirCobro(CartaPage *pagina);
+    CajaTexto *caja(QWidget *raiz, const QString &nombre) const;
+    void teclear(CheckoutPage *cobro, const QString &importe);
+    bool mesaLibre() const;
+
+    std::unique_ptr<ServicioPrueba> s;
+    std::unique_ptr<VentanaPrincipal> m_ventana;
+    DRowMesa m_mesa;
+};
+
+void TestCobroPantalla::initTestCase()
+{
+    Aplicacion::prepararProceso();
+    PilaPaginas::s_transiciones = false;
+}
+
+void TestCobroPantalla::init()
+{
+    s = std::make_unique<ServicioPrueba>();
+    m_ventana = Pantalla::abrirVentana(QSize(360, 740));
+    QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
+    PilaPaginas *pila = m_ventana->pila();
+    pila->registrarRuta(QLatin1String(Rutas::kMesas), [](const QVariantList &) { return new MesasPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCheckout), [](const QVariantList &) { return new CheckoutPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kDividir), [](const QVariantList &) { return new DividirPage; });
+    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
+    elegirArea(QStringLiteral("Terraza"));
+}
+
+void TestCobroPantalla::cleanup()
+{
+    Pantalla::cerrarVentana(m_ventana, [](Pagina *pagina) {
+        if (auto *carta = qobject_cast<CartaPage *>(pagina))
+            QVERIFY(QTest::qWaitFor([carta] { return !carta->controller()->procesando(); }, 10000));
+        if (auto *mesas = qobject_cast<MesasPage *>(pagina)) {
+            QVERIFY(QTest::qWaitFor(
+                [mesas] { return !mesas->controller()->cargando() && !mesas->controller()->procesando(); }, 10000));
+        }
+    });
+    s.reset();
+}
+
+void TestCobroPantalla::elegirArea(const QString &nombre)
+{
+    for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
+        if (av.nombre == nombre)
+            GBL::rowAV = av;
+    }
+    QCOMPARE(GBL::rowAV.nombre, nombre);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
+}
+
+CartaPage *TestCobroPantalla::abrirCarta()
+{
+    Navegacion::push(QLatin1String(Rutas::kMesas));
+    auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
+    if (!mesas || !QTest::qWaitFor([mesas] { return !mesas->controller()->cargando(); }, 10000))
+        return nullptr;
+    for (auto *t : mesas->findChildren<TarjetaMesa *>()) {
+        if (t->mesa().idDocHotel == 0 && t->isVisible()) {
+            m_mesa = t->mesa();
+            QTest::mouseClick(t, Qt::LeftButton);
+            break;
+        }
+    }
+    if (!QTest::qWaitFor([this] { return qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual()); }, 10000))
+        return nullptr;
+    QTest::qWait(0);
+    return qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual());
+}
+
+double TestCobroPantalla::anadir(CartaPage *pagina, int cuantos)
+{
+    int anadidos = 0;
+    for (const DRowCarta &g : std::as_const(GBL::lstCarta)) {
+        for (const DRowArticuloCarta &a : g.articulos) {
+            if (anadidos == cuantos || a.esCompuesto || a.esMenu || a.soloPeso)
+                continue;
+            QCoro::waitFor(pagina->controller()->onClickArticuloCarta(a));
+            ++anadidos;
+        }
+    }
+    double total = 0;
+    for (const DRowArtDocActual &l : std::as_const(GBL::lstDocActual))
+        total += l.importe;
+    return total;
+}
+
+CheckoutPage *TestCobroPantalla::abrirCobro(CartaPage *pagina)
+{
+    QTest::mouseClick(pagina->findChild<BotonIcono *>(QStringLiteral("cobrar")), Qt::LeftButton);
+    CheckoutPage *cobro = nullptr;
+    if (!QTest::qWaitFor([&] {
+            cobro = qobject_cast<CheckoutPage *>(m_ventana->pila()->paginaActual());
+            return cobro && !cobro->controller()->cargando();
+        }, 10000))
+        return nullptr;
+    QTest::qWait(0);
+    return cobro;
+}
+
+CajaTexto *TestCobroPantalla::caja(QWidget *raiz, const QString &nombre) const
+{
+    for (auto *c : raiz->findChildren<CajaTexto *>(nombre)) {
+        if (c->isVisible())
+            return c;
+    }
+    return nullptr;
+}
+
+void TestCobroPantalla::teclear(CheckoutPage *cobro, const QString &importe)
+{
+    for (const QChar c : importe)
+        QVERIFY2(Pantalla::pulsar(cobro, QString(c)), qPrintable(QString(c)));
+}
+
+bool TestCobroPantalla::mesaLibre() const
+{
+    if (!QCoro::waitFor(GBL::oCn->getMesasAndDocs()))
+        return false;
+    for (const DRowMesa &m : std::as_const(GBL::lstMesas)) {
+        if (m.idMesa == m_mesa.idMesa)
+            return m.idDocHotel == 0;
+    }
+    return false;
+}
+
+void TestCobroPantalla::efectivoConCambio()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const double total = anadir(pagina, 2);
+    QVERIFY(total > 0 && total < 50);
+    CheckoutPage *cobro = abrirCobro(pagina);
+    QVERIFY(cobro);
+    QCOMPARE(cobro->controller()->rowDatos().total, total);
+    QCOMPARE(cobro->controller()->rowDatos().cobros.value(0).nombre, QStringLiteral("Efectivo"));
+    teclear(cobro, QStringLiteral("50"));
+    QTRY_COMPARE(caja(cobro, QStringLiteral("importe_0"))->texto(), QStringLiteral("[50.0]"));
+    QCOMPARE(caja(cobro, QStringLiteral("valor_Cambio"))->texto(), textoNumero(Dinero::redondear(50 - total)));
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    // Confirmed, invoiced: the order page closes, the table is released without a word.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+    auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
+    QTRY_VERIFY_WITH_TIMEOUT(!mesas->controller()->cargando() && !mesas->controller()->procesando(), 10000);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->dialogos.vistos.first().texto, QStringLiteral("¿Desea facturar este documento?"));
+    QVERIFY(mesaLibre());
+}
+
+void TestCobroPantalla::tarjetaConPropina()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const double total = anadir(pagina, 1);
+    CheckoutPage *cobro = abrirCobro(pagina);
+    QVERIFY(cobro);
+    QTest::mouseClick(caja(cobro, QStringLiteral("cambiar_Cambio")), Qt::LeftButton);
+    QTRY_VERIFY(caja(cobro, QStringLiteral("valor_Propina")));
+    QTest::mouseClick(caja(cobro, QStringLiteral("importe_1")), Qt::LeftButton);
+    teclear(cobro, QStringLiteral("60"));
+    QTRY_COMPARE(caja(cobro, QStringLiteral("valor_Propina"))->texto(), textoNumero(Dinero::redondear(60 - total)));
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QVERIFY(mesaLibre());
+}
+
+void TestCobroPantalla::imprimirYDespuesFacturar()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    anadir(pagina, 2);
+    CheckoutPage *cobro = abrirCobro(pagina);
+    QVERIFY(cobro);
+    QVERIFY(caja(cobro, QStringLiteral("cambiar_Tipo")));
+    QTest::mouseClick(caja(cobro, QStringLiteral("T_1")), Qt::LeftButton);
+    const int antes = int(QDir(s->colaImpresion()).entryList(QDir::Files).size());
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Imprimir")));
+    QTRY_VERIFY_WITH_TIMEOUT(!cobro->controller()->procesando() && GBL::rowMesaActual.estadoMesa == 2, 10000);
+    // Printed: the document type is settled, the page stays for the invoice.
+    QTRY_VERIFY(!caja(cobro, QStringLiteral("cambiar_Tipo")));
+    QCOMPARE(m_ventana->pila()->paginaActual(), cobro);
+    QTRY_COMPARE(int(QDir(s->colaImpresion()).entryList(QDir::Files).size()), antes + 1);
+    QCOMPARE(s->dialogos.vistos.last().texto, QStringLiteral("¿Desea imprimir este documento?"));
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+    QCOMPARE(s->dialogos.vistos.size(), 2);
+    QVERIFY(mesaLibre());
+}
+
+void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    anadir(pagina, 2);
+    QCOMPARE(GBL::lstDocActual.size(), 2);
+    QCoro::connect(pagina->controller()->dividirDocumento(1), pagina, [] {});
+    DividirPage *dividir = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dividir = qobject_cast<DividirPage *>(m_ventana->pila()->paginaActual()))
+                                 && !dividir->controller()->cargando(),
+                             10000);
+    const QList<DRowDividirDoc> lineas = dividir->controller()->lineas();
+    QCOMPARE(lineas.size(), 2);
+    QTRY_VERIFY(caja(dividir, QStringLiteral("origen0")));
+    QTest::mouseClick(caja(dividir, QStringLiteral("origen0")), Qt::LeftButton);
+    QCOMPARE(caja(dividir, QStringLiteral("destino0"))->texto(), QStringLiteral("1"));
+    const double parte = dividir->controller()->total();
+    QCOMPARE(parte, Dinero::redondear(lineas.first().precioLinea));
+    QVERIFY(Pantalla::pulsar(dividir, QStringLiteral("Facturar")));
+    CheckoutPage *cobro = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((cobro = qobject_cast<CheckoutPage *>(m_ventana->pila()->paginaActual()))
+                                 && !cobro->controller()->cargando(),
+                             10000);
+    QVERIFY(cobro->controller()->parcial());
+    QCOMPARE(cobro->controller()->rowDatos().total, parte);
+    QTest::qWait(0);
+    QTest::mouseClick(caja(cobro, QStringLiteral("T_1")), Qt::LeftButton);
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    // Both pages close; the order page stays with the rest of the document.
+    QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getDocHotelActual()));
+    double uds = 0;
+    for (const DRowArtDocActual &l : std::as_const(GBL::lstDocActual))
+        uds += l.uds;
+    double antes = 0;
+    for (const DRowDividirDoc &l : lineas)
+        antes += l.uds;
+    QCOMPARE(uds, antes - 1);
+    QVERIFY(!mesaLibre());
+}
+
+void TestCobroPantalla::derechosDelArea_data()
+{
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<qint64>("puedeFacturar");
+    QTest::addColumn<QString>("fila");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("no puede facturar") << "Barra" << qint64(-1) << "T_1"
+                                       << "Este dispositivo no tiene permiso para facturar";
+    QTest::newRow("sin efectivo, en efectivo") << "Terraza" << qint64(1) << "T_0"
+                                               << "Este dispositivo no puede cobrar en efectivo";
+    QTest::newRow("sin efectivo, con tarjeta") << "Terraza" << qint64(1) << "T_1" << QString();
+}
+
+void TestCobroPantalla::derechosDelArea()
+{
+    QFETCH(QString, area);
+    QFETCH(qint64, puedeFacturar);
+    QFETCH(QString, fila);
+    QFETCH(QString, aviso);
+    elegirArea(area);
+    if (puedeFacturar >= 0)
+        GBL::rowAV.puedeFacturar = puedeFacturar;
+    GBL::rowAV.preguntarFacturar = 0;
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    anadir(pagina, 1);
+    CheckoutPage *cobro = abrirCobro(pagina);
+    QVERIFY(cobro);
+    QTest::mouseClick(caja(cobro, fila), Qt::LeftButton);
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    if (aviso.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+        QVERIFY(s->dialogos.vistos.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(s->dialogos.vistos.size(), 1);
+    QCOMPARE(s->dialogos.vistos.first().titulo, QStringLiteral("Información"));
+    QCOMPARE(s->dialogos.vistos.first().texto, aviso);
+    QCOMPARE(m_ventana->pila()->paginaActual(), cobro);
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Salir")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+}
+
+QTEST_MAIN(TestCobroPantalla)
+#include "test_cobro_pantalla.moc"
