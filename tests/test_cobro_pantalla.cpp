@@ -180,6 +180,8 @@ void TestCobroPantalla::efectivoConCambio()
     CheckoutPage *cobro = abrirCobro(pagina);
     QVERIFY(cobro);
     QCOMPARE(cobro->controller()->rowDatos().total, total);
+    // Nothing cut off on a phone.
+    QVERIFY(cobro->minimumSizeHint().width() <= 360);
     QCOMPARE(cobro->controller()->rowDatos().cobros.value(0).nombre, QStringLiteral("Efectivo"));
     teclear(cobro, QStringLiteral("50"));
     QTRY_COMPARE(caja(cobro, QStringLiteral("importe_0"))->texto(), QStringLiteral("[50.0]"));
@@ -246,6 +248,7 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
     QTRY_VERIFY_WITH_TIMEOUT((dividir = qobject_cast<DividirPage *>(m_ventana->pila()->paginaActual()))
                                  && !dividir->controller()->cargando(),
                              10000);
+    QVERIFY(dividir->minimumSizeHint().width() <= 360);
     const QList<DRowDividirDoc> lineas = dividir->controller()->lineas();
     QCOMPARE(lineas.size(), 2);
     QTRY_VERIFY(caja(dividir, QStringLiteral("origen0")));

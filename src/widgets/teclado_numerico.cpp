@@ -21,7 +21,8 @@ TecladoNumerico::Disposicion TecladoNumerico::enDosLineas()
     d.colorBorrar = EnumColorsBtn::rojo;
     d.anchoTecla = 50;
     d.altoTecla = 40;
-    d.espacio = 4;
+    d.espacio = 0;
+    d.margen = 2;
     return d;
 }
 
@@ -40,7 +41,7 @@ TecladoNumerico::TecladoNumerico(const Disposicion &d, QWidget *parent) : QWidge
         for (int columna = 0; columna < d.filas.at(fila).size(); ++columna) {
             const QString texto = d.filas.at(fila).at(columna);
             const EnumColorsBtn color = texto == QLatin1String("C") ? d.colorBorrar : d.color;
-            auto *tecla = new BotonMorlant(texto, QString(), color, d.anchoTecla, d.altoTecla, this);
+            auto *tecla = new BotonMorlant(texto, QString(), color, d.anchoTecla, d.altoTecla, this, d.margen);
             // Keys never keep the focus: the frame around the last one pressed only distracts.
             tecla->setFocusPolicy(Qt::NoFocus);
             connect(tecla, &QAbstractButton::clicked, this, [this, texto] { emit teclaPulsada(texto); });

@@ -22,6 +22,8 @@ public:
         int anchoTecla = 60;
         int altoTecla = 40;
         int espacio = 8;
+        // Around each key, inside its cell.
+        int margen = 5;
     };
     static Disposicion calculadora(int anchoTecla = 60, int altoTecla = 40);
     static Disposicion enDosLineas();

@@ -3,6 +3,7 @@
 #include "barra_app.h"
 #include "boton_morlant.h"
 #include "caja_texto.h"
+#include "centrado.h"
 #include "cambiar_datos_articulo_controller.h"
 #include "indicador_ocupado.h"
 #include "teclado_numerico.h"
@@ -35,13 +36,8 @@ CambiarDatosArticulosPage::CambiarDatosArticulosPage(QWidget *parent) : Pagina(p
 QWidget *CambiarDatosArticulosPage::construirCuerpo()
 {
     barra()->setTitulo(m_controller->nameArticulo());
-    auto *pagina = new QWidget;
-    auto *centro = new QHBoxLayout(pagina);
-    centro->setContentsMargins(0, 0, 0, 0);
-    // On a wide screen the labels stay near their values.
-    auto *cuerpo = new QWidget(pagina);
-    cuerpo->setMaximumWidth(kAnchoMaximo);
-    centro->addWidget(cuerpo);
+    auto *cuerpo = new QWidget;
+    QWidget *pagina = centrado(cuerpo, kAnchoMaximo);
     auto *columna = new QVBoxLayout(cuerpo);
     columna->setContentsMargins(12, 12, 12, 12);
     columna->setSpacing(8);

@@ -4,6 +4,7 @@
 #include "barra_app.h"
 #include "boton_morlant.h"
 #include "caja_texto.h"
+#include "centrado.h"
 #include "checkout_controller.h"
 #include "desplazable.h"
 #include "indicador_ocupado.h"
@@ -29,6 +30,7 @@ const QColor kAmarillo = QColor::fromRgba(0xFFFFEB3B);
 const QColor kRojo = QColor::fromRgba(0xFFF44336);
 const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
 constexpr int kAltoCabecera = 25;
+constexpr int kAnchoMaximo = 720;
 // A row with "Cambiar" is as tall as a finger needs.
 constexpr int kAltoConBoton = 36;
 
@@ -90,7 +92,7 @@ QWidget *CheckoutPage::construirCuerpo()
     connect(teclado, &TecladoNumerico::teclaPulsada, m_controller, &CheckoutController::clickTecla);
     columna->addWidget(teclado, 0, Qt::AlignHCenter);
     columna->addWidget(botonesFinales(cuerpo));
-    return cuerpo;
+    return centrado(cuerpo, kAnchoMaximo);
 }
 
 QWidget *CheckoutPage::cabecera(QWidget *parent)
@@ -109,7 +111,9 @@ QWidget *CheckoutPage::cabecera(QWidget *parent)
         auto *e = caja(etiqueta, kNaranjaClaro, colorEtiqueta, cabecera);
         e->setFixedWidth(100);
         e->setAlturas(alto, alto);
-        auto *v = caja(valor, kAzulClaro, Qt::black, cabecera);
+        // One line, shrunk to fit: "Factura simplificada" must not lose its second word.
+        auto *v = caja(QString(valor).replace(QLatin1Char(' '), QChar::Nbsp), kAzulClaro, Qt::black, cabecera);
+        v->setTamanoMinimo(8);
         v->setObjectName(QStringLiteral("valor_") + etiqueta);
         v->setAlturas(alto, alto);
         rejilla->addWidget(e, n, 0);

@@ -3,6 +3,7 @@
 #include "barra_app.h"
 #include "boton_morlant.h"
 #include "caja_texto.h"
+#include "centrado.h"
 #include "desplazable.h"
 #include "dividir_controller.h"
 #include "indicador_ocupado.h"
@@ -22,6 +23,7 @@ const QColor kAzul = QColor::fromRgba(0xFF2196F3);
 const QColor kVerde = QColor::fromRgba(0xFFA5D6A7);
 const QColor kRojo = QColor::fromRgba(0xFFD50000);
 constexpr int kAlto = 45;
+constexpr int kAnchoMaximo = 720;
 
 } // namespace
 
@@ -61,7 +63,7 @@ QWidget *DividirPage::construirCuerpo()
         columna->addWidget(desplazable(lista, size()), 1);
     }
     columna->addWidget(panelInferior(cuerpo));
-    return cuerpo;
+    return centrado(cuerpo, kAnchoMaximo);
 }
 
 QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
