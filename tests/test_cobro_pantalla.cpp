@@ -13,6 +13,7 @@
 #include "mesas_page.h"
 #include "numero_texto.h"
 #include "pantalla.h"
+#include "pantalla_comanda.h"
 #include "pila_paginas.h"
 #include "servicio_prueba.h"
 #include "tarjeta_mesa.h"
@@ -75,14 +76,7 @@ void TestCobroPantalla::init()
 
 void TestCobroPantalla::cleanup()
 {
-    Pantalla::cerrarVentana(m_ventana, [](Pagina *pagina) {
-        if (auto *carta = qobject_cast<CartaPage *>(pagina))
-            QVERIFY(QTest::qWaitFor([carta] { return !carta->controller()->procesando(); }, 10000));
-        if (auto *mesas = qobject_cast<MesasPage *>(pagina)) {
-            QVERIFY(QTest::qWaitFor(
-                [mesas] { return !mesas->controller()->cargando() && !mesas->controller()->procesando(); }, 10000));
-        }
-    });
+    PantallaComanda::cerrar(m_ventana);
     s.reset();
 }
 
@@ -98,21 +92,7 @@ void TestCobroPantalla::elegirArea(const QString &nombre)
 
 CartaPage *TestCobroPantalla::abrirCarta()
 {
-    Navegacion::push(QLatin1String(Rutas::kMesas));
-    auto *mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual());
-    if (!mesas || !QTest::qWaitFor([mesas] { return !mesas->controller()->cargando(); }, 10000))
-        return nullptr;
-    for (auto *t : mesas->findChildren<TarjetaMesa *>()) {
-        if (t->mesa().idDocHotel == 0 && t->isVisible()) {
-            m_mesa = t->mesa();
-            QTest::mouseClick(t, Qt::LeftButton);
-            break;
-        }
-    }
-    if (!QTest::qWaitFor([this] { return qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual()); }, 10000))
-        return nullptr;
-    QTest::qWait(0);
-    return qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual());
+    return PantallaComanda::abrirMesaLibre(*m_ventana, &m_mesa);
 }
 
 double TestCobroPantalla::anadir(CartaPage *pagina, int cuantos)

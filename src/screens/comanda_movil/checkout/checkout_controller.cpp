@@ -117,8 +117,10 @@ QCoro::Task<> CheckoutController::cambiarTipo()
         update();
 }
 
-QCoro::Task<bool> CheckoutController::puedeEnviar(bool facturando)
+QCoro::Task<bool> CheckoutController::empezarEnvio(bool facturando)
 {
+    if (m_procesando)
+        co_return false;
     QPointer<CheckoutController> self(this);
     const bool red = co_await Utils::checkConnectivity();
     if (!self || m_cerrado)
@@ -134,25 +136,38 @@ QCoro::Task<bool> CheckoutController::puedeEnviar(bool facturando)
     }
     const bool preguntar = facturando ? GBL::rowAV.preguntarFacturar == 1 : GBL::rowAV.preguntarImprimir == 1;
     if (!preguntar)
-        co_return true;
+        co_return marcarEnvio();
     const QString titulo = facturando ? QStringLiteral("Facturación") : QStringLiteral("Imprimir");
     const QString pregunta = facturando ? QStringLiteral("¿Desea facturar este documento?")
                                         : QStringLiteral("¿Desea imprimir este documento?");
     const bool si = co_await Dialogos::ynMessage(titulo, pregunta);
-    co_return self && !m_cerrado && si;
+    co_return self && !m_cerrado && si && marcarEnvio();
+}
+
+bool CheckoutController::marcarEnvio()
+{
+    // A second tap may have got through while the first was asking.
+    if (m_procesando)
+        return false;
+    m_procesando = true;
+    m_enviando = true;
+    update();
+    return true;
+}
+
+void CheckoutController::terminarEnvio()
+{
+    m_enviando = false;
+    m_procesando = false;
+    update();
 }
 
 QCoro::Task<> CheckoutController::facturar()
 {
-    if (m_procesando)
-        co_return;
     QPointer<CheckoutController> self(this);
-    const bool puede = co_await puedeEnviar(true);
-    if (!self || m_cerrado || !puede || m_procesando)
+    const bool empezado = co_await empezarEnvio(true);
+    if (!self || m_cerrado || !empezado)
         co_return;
-    m_procesando = true;
-    m_enviando = true;
-    update();
     const QString documento = documentoCheckOut();
     const bool facturado = co_await GBL::oCn->checkOut(documento, m_jsonDivDoc, m_tipoDoc);
     if (!self || m_cerrado)
@@ -161,29 +176,20 @@ QCoro::Task<> CheckoutController::facturar()
         cerrarPagina(m_parcial ? 2 : 1);
         co_return;
     }
-    m_enviando = false;
-    m_procesando = false;
-    update();
+    terminarEnvio();
 }
 
 QCoro::Task<> CheckoutController::imprimir()
 {
-    if (m_procesando)
-        co_return;
     QPointer<CheckoutController> self(this);
-    const bool puede = co_await puedeEnviar(false);
-    if (!self || m_cerrado || !puede || m_procesando)
+    const bool empezado = co_await empezarEnvio(false);
+    if (!self || m_cerrado || !empezado)
         co_return;
-    m_procesando = true;
-    m_enviando = true;
-    update();
     const QString documento = documentoCheckOut();
     co_await GBL::oCn->imprimirCheckOut(documento, m_jsonDivDoc, m_tipoDoc);
     if (!self || m_cerrado)
         co_return;
-    m_enviando = false;
-    m_procesando = false;
-    update();
+    terminarEnvio();
     // Whatever the answer, the bill may have come out: the lines and the table say printed.
     co_await GBL::oCn->getDocHotelActual();
     if (!self || m_cerrado)

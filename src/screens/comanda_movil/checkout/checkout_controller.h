@@ -54,7 +54,10 @@ public:
 private:
     QCoro::Task<bool> leerDatos(qint64 tipo);
     QCoro::Task<> cambiarTipo();
-    QCoro::Task<bool> puedeEnviar(bool facturando);
+    // Network, checks and question; true once the page is marked as posting.
+    QCoro::Task<bool> empezarEnvio(bool facturando);
+    bool marcarEnvio();
+    void terminarEnvio();
     void calcularCambio();
     // Sums of the rows in cents: all, cash only, or the others.
     enum class Cuales { todas, efectivo, otras };
