@@ -8,7 +8,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace servicio {
 
@@ -26,13 +25,6 @@ constexpr ClaseDocumento kClases[] = {
     {3, "Albaran", "A"},
     {4, "Factura simplificada", "T"},
 };
-
-std::int64_t enteroDeTexto(const std::string &texto, std::int64_t porDefecto)
-{
-    std::int64_t valor = 0;
-    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    return error == std::errc() && fin == texto.data() + texto.size() ? valor : porDefecto;
-}
 
 // What the device's checkout must know of the document it bills.
 struct DatosDocumento
