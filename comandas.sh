@@ -94,7 +94,7 @@ fuzz() {
   local segundos="${1:-20}"
   PAQUETES+=(clang libclang-rt-14-dev)
   instalar_paquetes
-  local objetivos=(registros cocina respuestas cuerpo_post parametros)
+  local objetivos=(registros cocina respuestas cuerpo_post parametros cobro)
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCOMANDAS_FUZZ=ON \
       -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
   # The targets alone: the program and the service are not needed to fuzz their readers.

@@ -5,6 +5,7 @@
 // stopped, that every unit acknowledged with success is in the database file and that
 // every line holds a price no later acknowledged change could have replaced.
 #include "almacen.h"
+#include "carga_servicio.h"
 #include "servidor.h"
 
 #include <SQLiteCpp/Database.h>
@@ -26,97 +27,10 @@
 
 namespace {
 
-using Reloj = std::chrono::steady_clock;
+using namespace carga;
+
 constexpr int kCamareros = 50;
 constexpr int kCocinas = 5;
-
-struct Resultado
-{
-    std::vector<double> latenciasMs;
-    long long peticiones = 0;
-    long long fallos = 0;
-    double segundos = 0;
-};
-
-double percentil(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
-double mediana(std::vector<double> v)
-{
-    return percentil(std::move(v), 0.5);
-}
-
-void imprimir(const char *nombre, const Resultado &r)
-{
-    std::printf("%-28s %8.0f pet/s   p50 %6.2f ms   p99 %6.2f ms   (%lld peticiones, %lld pasos fallidos)\n", nombre,
-                double(r.peticiones) / r.segundos, percentil(r.latenciasMs, 0.50), percentil(r.latenciasMs, 0.99),
-                r.peticiones, r.fallos);
-}
-
-// Times and counts every request a device makes.
-class Medidor
-{
-public:
-    explicit Medidor(httplib::Client &cliente) : m_cliente(cliente) {}
-    httplib::Result get(const std::string &ruta)
-    {
-        const auto t0 = Reloj::now();
-        auto r = m_cliente.Get(ruta);
-        latenciasMs.push_back(std::chrono::duration<double, std::milli>(Reloj::now() - t0).count());
-        return r;
-    }
-    std::vector<double> latenciasMs;
-
-private:
-    httplib::Client &m_cliente;
-};
-
-// Runs the devices for the given time; each calls `paso` in a loop with its own client.
-template<class Paso>
-Resultado cargar(int puerto, std::chrono::milliseconds duracion, Paso paso)
-{
-    Resultado total;
-    std::mutex mutex;
-    const auto fin = Reloj::now() + duracion;
-    std::vector<std::thread> hilos;
-    const auto inicio = Reloj::now();
-    for (int i = 0; i < kCamareros; ++i) {
-        hilos.emplace_back([&, i] {
-            httplib::Client cliente("127.0.0.1", puerto);
-            cliente.set_keep_alive(false);
-            cliente.set_read_timeout(30, 0);
-            Resultado propio;
-            Medidor medidor(cliente);
-            for (long long n = 0; Reloj::now() < fin; ++n)
-                propio.fallos += paso(medidor, i, n) ? 0 : 1;
-            propio.latenciasMs = std::move(medidor.latenciasMs);
-            propio.peticiones = static_cast<long long>(propio.latenciasMs.size());
-            std::lock_guard<std::mutex> lock(mutex);
-            total.latenciasMs.insert(total.latenciasMs.end(), propio.latenciasMs.begin(), propio.latenciasMs.end());
-            total.peticiones += propio.peticiones;
-            total.fallos += propio.fallos;
-        });
-    }
-    for (auto &h : hilos)
-        h.join();
-    total.segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();
-    return total;
-}
-
-std::string camarero(int i)
-{
-    return "/WcfServiceLibraryMorlant/Quorvel?x=" + std::to_string(100 + i) + "&uuid=banco-" + std::to_string(i);
-}
-
-bool esOk(const httplib::Result &r)
-{
-    return r && r->status == 200 && r->body == "\"OK\"";
-}
 
 // Every change of price asked for, by line. Each asks for a price of its own, so the
 // final one tells which change won.
@@ -179,7 +93,7 @@ int main(int argc, char *argv[])
     std::atomic<long long> anadidas{0};
     CambiosPrecio precios;
     std::vector<double> razonesRendimiento, razonesP99;
-    Resultado base, carga;
+    Resultado base, trabajo;
     std::uint64_t escrituras = 0, lotes = 0;
     {
         servicio::Almacen almacen(fichero, nlohmann::json::parse(semillaFichero));
@@ -207,7 +121,7 @@ int main(int argc, char *argv[])
 
         // The phases alternate, so that both see the same machine; each pair gives a ratio.
         for (int par = 0; par < kPares; ++par) {
-            const Resultado b = cargar(puerto, fase, [](Medidor &c, int i, long long) {
+            const Resultado b = cargar(puerto, kCamareros, fase, [](Medidor &c, int i, long long) {
                 const auto r = c.get(camarero(i) + "&prcs=23");
                 return r && r->status == 200;
             });
@@ -226,7 +140,7 @@ int main(int argc, char *argv[])
                     }
                 });
             }
-            const Resultado l = cargar(puerto, fase, [&anadidas, &precios](Medidor &c, int i, long long n) {
+            const Resultado l = cargar(puerto, kCamareros, fase, [&anadidas, &precios](Medidor &c, int i, long long n) {
                 if (n % 5 == 4) {
                     // A change of price on the device's first line: touches the document, not its units.
                     const auto lineas = c.get(camarero(i) + "&prcs=6");
@@ -254,14 +168,10 @@ int main(int argc, char *argv[])
             cocinando = false;
             for (auto &t : cocinas)
                 t.join();
-            razonesRendimiento.push_back((double(l.peticiones) / l.segundos) / (double(b.peticiones) / b.segundos));
+            razonesRendimiento.push_back(l.porSegundo() / b.porSegundo());
             razonesP99.push_back(percentil(l.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
-            for (auto [destino, origen] : {std::pair{&base, &b}, std::pair{&carga, &l}}) {
-                destino->latenciasMs.insert(destino->latenciasMs.end(), origen->latenciasMs.begin(), origen->latenciasMs.end());
-                destino->peticiones += origen->peticiones;
-                destino->fallos += origen->fallos;
-                destino->segundos += origen->segundos;
-            }
+            base.acumular(b);
+            trabajo.acumular(l);
         }
         servidor.parar();
         escrituras = almacen.escriturasTotales();
@@ -283,7 +193,7 @@ int main(int argc, char *argv[])
     std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %d pares de fases de %.1f s\n",
                 kCamareros, kCocinas, kPares, double(fase.count()) / 1000.0);
     imprimir("versión de datos (base)", base);
-    imprimir("líneas y sondeos de cocina", carga);
+    imprimir("líneas y sondeos de cocina", trabajo);
     std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.7), razón p99 %.2f (objetivo <= 3)\n",
                 kPares, mediana(razonesRendimiento), mediana(razonesP99));
     std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", (unsigned long long)escrituras,

@@ -540,6 +540,8 @@ void TestServicioCobro::facturaCompletaLiberaLaMesa()
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
     QVERIFY(GBL::lstDocActual.isEmpty());
     esperar(GBL::oCn->closeDoc());
+    // Leaving again, as after an answer lost on the way, is no error either.
+    esperar(GBL::oCn->closeDoc());
     sinAvisos();
 
     // The table is free and the paid document is offered for recovery with what it was invoiced for.

@@ -27,7 +27,11 @@ std::string conDecimales(std::int64_t valor, std::int64_t escala, int decimales)
     const std::int64_t absoluto = std::llabs(valor);
     std::string fraccion = std::to_string(absoluto % escala);
     fraccion.insert(0, std::size_t(decimales) - fraccion.size(), '0');
-    return (valor < 0 ? "-" : "") + std::to_string(absoluto / escala) + "." + fraccion;
+    std::string texto = valor < 0 ? "-" : "";
+    texto += std::to_string(absoluto / escala);
+    texto += '.';
+    texto += fraccion;
+    return texto;
 }
 
 } // namespace

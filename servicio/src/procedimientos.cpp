@@ -79,6 +79,13 @@ Json leerDocumento(const std::string &texto, const std::string &que)
     }
 }
 
+std::int64_t enteroDeTexto(const std::string &texto, std::int64_t porDefecto)
+{
+    std::int64_t valor = 0;
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return error == std::errc() && fin == texto.data() + texto.size() ? valor : porDefecto;
+}
+
 std::size_t largoUtf8(std::string_view texto)
 {
     std::size_t n = 0;

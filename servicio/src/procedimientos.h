@@ -210,6 +210,8 @@ std::string entreComillas(std::string_view texto);
 std::int64_t enteroDeObjeto(const Json &objeto, const char *clave, const std::string &donde);
 // A posted JSON document; refuses clearly one that does not parse.
 Json leerDocumento(const std::string &texto, const std::string &que);
+// A whole decimal number written as text, the default for any other text.
+std::int64_t enteroDeTexto(const std::string &texto, std::int64_t porDefecto = 0);
 // Characters (code points) of a valid UTF-8 text.
 std::size_t largoUtf8(std::string_view texto);
 std::int64_t ahora();

@@ -8,7 +8,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace servicio {
 
@@ -26,13 +25,6 @@ constexpr ClaseDocumento kClases[] = {
     {3, "Albaran", "A"},
     {4, "Factura simplificada", "T"},
 };
-
-std::int64_t enteroDeTexto(const std::string &texto, std::int64_t porDefecto)
-{
-    std::int64_t valor = 0;
-    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    return error == std::errc() && fin == texto.data() + texto.size() ? valor : porDefecto;
-}
 
 // What the device's checkout must know of the document it bills.
 struct DatosDocumento
@@ -245,10 +237,11 @@ void Procedimientos::emitirFactura(std::int64_t documento, const TipoDocumento &
 void Procedimientos::cerrarComoCobrado(std::int64_t documento)
 {
     const std::int64_t momento = ahora();
+    // One more than the document closed last today: found at the end of the index on closing
+    // times, where the largest of the day would be a walk through all of them.
     SQLite::Statement &q = m_almacen.sentencia(
-        "UPDATE documentos SET abierto = 0, cerrado = ?,"
-        " numero_diario = (SELECT COALESCE(MAX(numero_diario), 0) + 1 FROM documentos WHERE cerrado >= ?)"
-        " WHERE id = ? AND abierto = 1");
+        "UPDATE documentos SET abierto = 0, cerrado = ?1, numero_diario = COALESCE((SELECT numero_diario FROM documentos"
+        " WHERE cerrado >= ?2 ORDER BY cerrado DESC, numero_diario DESC LIMIT 1), 0) + 1 WHERE id = ?3 AND abierto = 1");
     q.bind(1, momento);
     q.bind(2, inicioDelDia(momento));
     q.bind(3, documento);

@@ -5,26 +5,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <charconv>
-#include <cmath>
 
 namespace servicio {
-
-namespace {
-
-std::int64_t enteroDeTexto(const std::string &texto)
-{
-    std::int64_t valor = 0;
-    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    return error == std::errc() && fin == texto.data() + texto.size() ? valor : 0;
-}
-
-double redondeoACentimos(double importe)
-{
-    return std::round(importe * 100) / 100;
-}
-
-} // namespace
 
 Json Procedimientos::anular(const Dispositivo &d)
 {
@@ -84,7 +66,7 @@ Json Procedimientos::recuperables()
         r["ID_Tarifa"] = 0;
         r["OpcionesCalculo"] = 0;
         // What its invoices charged; a document closed before invoicing existed, what its lines add up to.
-        r["TotalImporte"] = q.getColumn(8).isNull() ? redondeoACentimos(q.getColumn(9).getDouble())
+        r["TotalImporte"] = q.getColumn(8).isNull() ? importeReal(aCentimos(q.getColumn(9).getDouble()))
                                                     : importeReal(q.getColumn(8).getInt64());
         lista.push_back(std::move(r));
     }

@@ -8,7 +8,6 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace servicio {
@@ -175,7 +174,7 @@ CuentaTicket Procedimientos::cuentaDe(const Dispositivo &d, std::int64_t documen
         lineas += l.importe;
     cuenta.redondeo = cuenta.total - lineas;
     cuenta.impuesto = m_almacen.config("impuestoNombre");
-    cuenta.porcentaje = std::atoll(m_almacen.config("impuestoPorcentaje", "0").c_str());
+    cuenta.porcentaje = enteroDeTexto(m_almacen.config("impuestoPorcentaje"));
     const std::vector<FormaPago> formas = formasPago();
     for (const Pago &p : cobro.pagos) {
         const auto forma = std::find_if(formas.begin(), formas.end(), [&p](const FormaPago &f) { return f.id == p.formaPago; });

@@ -281,8 +281,16 @@ Json Procedimientos::liberar(const Dispositivo &d)
         t.commit();
         return "OK";
     }
-    // Leaving ends this device's hold only; also on a document cancelled meanwhile by another one.
-    const std::int64_t documento = retenidoPor(d).documento;
+    // Holding nothing, there is nothing to leave: a second leave, or one repeated after its
+    // answer was lost, is no error.
+    SQLite::Statement &retenido =
+        m_almacen.sentencia("SELECT documento FROM sesiones WHERE puesto = ? AND uuid = ? AND documento IS NOT NULL");
+    retenido.bind(1, d.puesto);
+    retenido.bind(2, d.uuid);
+    if (!retenido.executeStep())
+        return "OK";
+    // Leaving ends this device's hold only; also on a document cancelled or closed meanwhile by another one.
+    const std::int64_t documento = retenido.getColumn(0).getInt64();
     Almacen::Escritura t(m_almacen);
     SQLite::Statement &sesion = m_almacen.sentencia( "UPDATE sesiones SET documento = NULL WHERE puesto = ? AND uuid = ?");
     sesion.bind(1, d.puesto);

@@ -1,0 +1,167 @@
+// Invoicing on the reference service over loopback: 20 waiter devices, each on a table of
+// its own, opening it, ordering two lines, reading the checkout data, invoicing the
+// document whole by card and leaving, over and over; beside the same devices asking only
+// for the data version, the two phases alternating in the same run. Ends by checking, from
+// a fresh connection after the service has stopped, that every invoice acknowledged is in
+// the database file, for what it was acknowledged, numbered without gaps or repeats.
+#include "almacen.h"
+#include "carga_servicio.h"
+#include "cuerpo_post.h"
+#include "servidor.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace carga;
+
+constexpr int kDispositivos = 20;
+constexpr int kPares = 4;
+
+struct Facturado
+{
+    std::atomic<long long> facturas{0};
+    std::atomic<long long> centimos{0};
+};
+
+// One round of a device: a table opened, two lines, the checkout read, the invoice, leaving.
+// The invoice's own latency goes apart.
+struct Mesa
+{
+    long long id = 0;
+    long long area = 0;
+};
+
+bool ronda(Medidor &c, int i, const Mesa &mesa, Facturado &facturado, std::vector<double> &latenciasFactura)
+{
+    const std::string yo = camarero(i);
+    if (!esOk(c.get(yo + "&prcs=2&av=" + std::to_string(mesa.area) + "&comensales=2&id_mesa=" + std::to_string(mesa.id)))
+        || !esOk(c.get(yo + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"))
+        || !esOk(c.get(yo + "&prcs=7&accion=NUEVO&id_articulo=7004&flag_invitar=0&plato_cocina=0")))
+        return false;
+    const auto datos = c.get(yo + "&TipoDoc=0&prcs=12");
+    if (!datos || datos->status != 200)
+        return false;
+    const auto j = nlohmann::json::parse(datos->body, nullptr, false);
+    if (!j.is_array() || j.empty())
+        return false;
+    const std::string total = j.front().at("Total").get<std::string>();
+    servicio::CuerpoPost cuerpo;
+    cuerpo.x = std::to_string(100 + i);
+    cuerpo.uuid = "banco-" + std::to_string(i);
+    cuerpo.prcs = 13;
+    cuerpo.jsonCheckOut = "[{\"id_fpago\":2,\"tipoCambio\":0,\"importe\":" + total
+                          + "},{\"id_fpago\":0,\"tipoCambio\":1,\"importe\":0.0}]";
+    const bool facturada = esOk(c.post("/WcfServiceLibraryMorlant/QuorvelPost", servicio::escribirCuerpoPost(cuerpo)));
+    latenciasFactura.push_back(c.latenciasMs.back());
+    if (facturada) {
+        ++facturado.facturas;
+        facturado.centimos += std::llround(std::stod(total) * 100);
+    }
+    return facturada && esOk(c.get(yo + "&prcs=5"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 8000);
+    const auto fase = duracion / kPares;
+    const auto dir = std::filesystem::temp_directory_path() / ("bench-facturas-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fichero = (dir / "bench.sqlite").string();
+    std::ifstream semillaFichero(COMANDAS_SEMILLA_DEMO);
+    Facturado facturado;
+    std::vector<double> razonesRendimiento, razonesP99;
+    Resultado base, rondas, facturas;
+    std::uint64_t escrituras = 0, lotes = 0;
+    {
+        servicio::Almacen almacen(fichero, nlohmann::json::parse(semillaFichero));
+        servicio::Servidor servidor(almacen);
+        const int puerto = servidor.enlazar("127.0.0.1", 0);
+        servidor.atenderEnHilo();
+
+        // A table each, in the areas that may invoice.
+        std::vector<Mesa> mesas;
+        {
+            std::lock_guard<std::mutex> lock(almacen.cerrojo());
+            SQLite::Statement q(almacen.db(), "SELECT m.id, m.area FROM mesas m JOIN areas a ON a.id = m.area"
+                                              " WHERE a.puede_facturar <> 2 ORDER BY a.orden, m.orden");
+            while (q.executeStep())
+                mesas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
+        }
+        if (mesas.size() < std::size_t(kDispositivos)) {
+            std::fprintf(stderr, "la semilla tiene %zu mesas que facturan; hacen falta %d\n", mesas.size(), kDispositivos);
+            return 1;
+        }
+
+        for (int par = 0; par < kPares; ++par) {
+            const Resultado b = cargar(puerto, kDispositivos, fase, [](Medidor &c, int i, long long) {
+                const auto r = c.get(camarero(i) + "&prcs=23");
+                return r && r->status == 200;
+            });
+            std::vector<std::vector<double>> propias(kDispositivos);
+            const Resultado l = cargar(puerto, kDispositivos, fase, [&](Medidor &c, int i, long long) {
+                return ronda(c, i, mesas[std::size_t(i)], facturado, propias[std::size_t(i)]);
+            });
+            Resultado f;
+            for (const auto &p : propias)
+                f.latenciasMs.insert(f.latenciasMs.end(), p.begin(), p.end());
+            f.peticiones = static_cast<long long>(f.latenciasMs.size());
+            f.segundos = l.segundos;
+            razonesRendimiento.push_back(l.porSegundo() / b.porSegundo());
+            razonesP99.push_back(percentil(f.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
+            base.acumular(b);
+            rondas.acumular(l);
+            facturas.acumular(f);
+        }
+        servidor.parar();
+        escrituras = almacen.escriturasTotales();
+        lotes = almacen.lotesConfirmados();
+    }
+
+    // Counted from a fresh connection once the service is gone: what a restart would find.
+    long long guardadas = 0, centimos = 0, huecos = 0;
+    {
+        SQLite::Database db(fichero, SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(total), 0) FROM facturas");
+        q.executeStep();
+        guardadas = q.getColumn(0).getInt64();
+        centimos = q.getColumn(1).getInt64();
+        // Per series, as many invoices as the highest number: none skipped, none twice.
+        SQLite::Statement s(db, "SELECT COALESCE(SUM(n != maximo), 0) FROM (SELECT COUNT(DISTINCT numero) AS n,"
+                                " MAX(numero) AS maximo FROM facturas GROUP BY serie)");
+        s.executeStep();
+        huecos = s.getColumn(0).getInt64();
+    }
+    std::printf("%d dispositivos de camarero facturando, %d pares de fases de %.1f s\n", kDispositivos, kPares,
+                double(fase.count()) / 1000.0);
+    imprimir("versión de datos (base)", base);
+    imprimir("rondas de facturación", rondas);
+    imprimir("  de ellas, facturar", facturas);
+    std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.5), razón p99 de facturar %.2f "
+                "(objetivo <= 3)\n",
+                kPares, mediana(razonesRendimiento), mediana(razonesP99));
+    std::printf("razón p99 de toda la ronda %.2f\n",
+                percentil(rondas.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
+    std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", (unsigned long long)escrituras,
+                (unsigned long long)lotes, double(escrituras) / double(std::max<std::uint64_t>(1, lotes)));
+    const bool cuadra = guardadas == facturado.facturas.load() && centimos == facturado.centimos.load() && huecos == 0;
+    std::printf("facturas confirmadas %lld por %.2f, en la base de datos %lld por %.2f, numeración %s: %s\n",
+                facturado.facturas.load(), double(facturado.centimos.load()) / 100.0, guardadas, double(centimos) / 100.0,
+                huecos == 0 ? "sin huecos ni repeticiones" : "¡CON HUECOS O REPETICIONES!",
+                cuadra ? "no se perdió nada" : "¡NO CUADRA!");
+    std::filesystem::remove_all(dir);
+    return cuadra ? 0 : 1;
+}
