@@ -3,6 +3,7 @@
 #include "app_controler.h"
 #include "dialogos.h"
 #include "plataforma.h"
+#include "temas.h"
 #include "utils.h"
 
 #include <QNetworkAccessManager>
@@ -23,7 +24,6 @@ constexpr qsizetype kHtmlMaximo = 64 * 1024;
 constexpr qint64 kRespuestaMaxima = 32 * 1024 * 1024;
 const QColor kVerde = QColor::fromRgba(0xFF81C784);
 const QColor kAzul = QColor::fromRgba(0xFF64B5F6);
-const QColor kRojo = QColor::fromRgba(0xFFF44336);
 
 void ponerCabeceras(QNetworkRequest &peticion, const ListaCabeceras &cabeceras)
 {
@@ -322,7 +322,7 @@ QCoro::Task<bool> ConexionWCF::showError()
         co_return false;
 
     QString texto = textoDeError(error);
-    QColor fondo = kRojo;
+    QColor fondo = Temas::kRojo;
     if (texto.startsWith(QLatin1String("INFO:"), Qt::CaseInsensitive)) {
         texto = texto.mid(5).trimmed();
         fondo = kVerde;

@@ -2,6 +2,7 @@
 
 #include "numero_texto.h"
 #include "plataforma.h"
+#include "temas.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -17,7 +18,7 @@ bool Utils::isNumeric(const QString &s)
 BoxDecoration Utils::boxDecorationBlueNL()
 {
     BoxDecoration d;
-    d.colores = {QColor::fromRgba(0xFFE3F2FD), QColor::fromRgba(0xFF90CAF9)};
+    d.colores = {QColor::fromRgba(0xFFE3F2FD), Temas::kAzulBarra};
     d.paradas = {0.0, 1.0};
     return d;
 }

@@ -1,6 +1,7 @@
 #include "barra_app.h"
 
 #include "iconos.h"
+#include "temas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@ BarraApp::BarraApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("barraApp"));
     setAutoFillBackground(true);
-    setColor(QColor::fromRgba(0xFF2196F3), Qt::white);
+    setColor(Temas::kAzul, Qt::white);
     setMinimumHeight(56);
 
     m_columna = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "campo_texto_dialogo.h"
 #include "controlador_texto.h"
 #include "dialogo_base.h"
+#include "temas.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +19,6 @@
 namespace {
 
 const QColor kVerde = QColor::fromRgba(0xFF4CAF50);
-const QColor kRojo = QColor::fromRgba(0xFFF44336);
 
 } // namespace
 
@@ -91,7 +91,7 @@ QCoro::Task<bool> DialogosWidgets::nombre(QPointer<ControladorTexto> controller,
     auto *campo = new CampoTextoDialogo(QStringLiteral("Nombre / descripción"), controller, dialogo);
     dialogo->contenido()->addWidget(campo);
     auto *aceptar = dialogo->anadirBoton(QStringLiteral("Aceptar"), kVerde, Qt::white);
-    auto *cancelar = dialogo->anadirBoton(QStringLiteral("Cancelar"), kRojo, Qt::white);
+    auto *cancelar = dialogo->anadirBoton(QStringLiteral("Cancelar"), Temas::kRojo, Qt::white);
     connect(aceptar, &QPushButton::clicked, dialogo, &QDialog::accept);
     connect(cancelar, &QPushButton::clicked, dialogo, &QDialog::reject);
     connect(campo->editor(), &QLineEdit::returnPressed, dialogo, &QDialog::accept);
@@ -107,7 +107,7 @@ QCoro::Task<bool> DialogosWidgets::numero(QPointer<ControladorTexto> controller,
     campo->soloDigitos(enmascarar);
     dialogo->contenido()->addWidget(campo);
     auto *aceptar = dialogo->anadirBoton(QStringLiteral("Aceptar"), kVerde, Qt::white);
-    auto *cancelar = dialogo->anadirBoton(QStringLiteral("Cancelar"), kRojo, Qt::white);
+    auto *cancelar = dialogo->anadirBoton(QStringLiteral("Cancelar"), Temas::kRojo, Qt::white);
     auto intentarAceptar = [dialogo, campo, nMax] {
         // Out-of-range numbers keep the dialog open without a word.
         if (Dialogos::numeroAceptable(campo->editor()->text(), nMax))

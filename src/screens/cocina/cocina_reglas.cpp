@@ -1,6 +1,7 @@
 #include "cocina_reglas.h"
 
 #include "numero_texto.h"
+#include "temas.h"
 
 #include <algorithm>
 
@@ -172,7 +173,7 @@ AparienciaUds aparienciaUds(const DRowComandaList &linea, int columna)
     if ((columna == enPreparacion && e == t) || (columna == preparadas && p == t))
         a.fondo = kVerde;
     else if ((columna == enPreparacion && e > 0) || (columna == preparadas && p > 0))
-        a.fondo = QColor::fromRgba(0xFFFF9800);
+        a.fondo = Temas::kNaranja;
     else
         a.fondo = columna == pendiente ? kAzul : QColor(Qt::white);
     a.digitos = a.fondo == QColor(Qt::white) ? kIndigo : QColor(Qt::white);

@@ -2,8 +2,9 @@
 
 #include "barra_app.h"
 #include "decoracion.h"
-#include "indicador_ocupado.h"
 #include "fila_ajustada.h"
+#include "indicador_ocupado.h"
+#include "temas.h"
 #include "text_extendido.h"
 #include "utils.h"
 
@@ -43,7 +44,7 @@ const Rotulo &rotulo(Campo campo)
 
 TextEx *seccion(const QString &texto, QWidget *parent)
 {
-    auto *titulo = new TextEx(texto, QStringLiteral("20"), QColor::fromRgba(0xFF2196F3), std::nullopt, parent);
+    auto *titulo = new TextEx(texto, QStringLiteral("20"), Temas::kAzul, std::nullopt, parent);
     titulo->setObjectName(QStringLiteral("seccion") + texto);
     return titulo;
 }

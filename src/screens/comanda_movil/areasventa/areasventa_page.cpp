@@ -6,6 +6,7 @@
 #include "decoracion.h"
 #include "indicador_ocupado.h"
 #include "tarjeta_area.h"
+#include "temas.h"
 #include "text_extendido.h"
 #include "utils.h"
 
@@ -20,7 +21,7 @@
 AreasVentaPage::AreasVentaPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("AreasVentaPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new AreasVentaController(this);
     setControlador(m_controller);
 }
@@ -77,7 +78,7 @@ QWidget *AreasVentaPage::construirLista()
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->setContentsMargins(8, 16, 8, 16);
     layout->setSpacing(10);
-    auto *titulo = new TextEx(QStringLiteral("Areas de Venta"), QStringLiteral("30, B"), QColor::fromRgba(0xFF2196F3),
+    auto *titulo = new TextEx(QStringLiteral("Areas de Venta"), QStringLiteral("30, B"), Temas::kAzul,
                               std::nullopt, columna);
     titulo->setObjectName(QStringLiteral("tituloAreas"));
     layout->addWidget(titulo, 0, Qt::AlignHCenter);
@@ -88,7 +89,7 @@ QWidget *AreasVentaPage::construirLista()
         layout->addWidget(tarjeta, 0, Qt::AlignHCenter);
         m_tarjetas.append(tarjeta);
     }
-    auto *usuario = new TextEx(GBL::nombreUsuario, QStringLiteral("16, B"), QColor::fromRgba(0xFF9C27B0), std::nullopt,
+    auto *usuario = new TextEx(GBL::nombreUsuario, QStringLiteral("16, B"), Temas::kMorado, std::nullopt,
                                columna);
     usuario->setObjectName(QStringLiteral("usuario"));
     layout->addWidget(usuario, 0, Qt::AlignHCenter);

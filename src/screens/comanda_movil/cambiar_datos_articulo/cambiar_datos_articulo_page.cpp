@@ -3,8 +3,8 @@
 #include "barra_app.h"
 #include "boton_morlant.h"
 #include "caja_texto.h"
-#include "centrado.h"
 #include "cambiar_datos_articulo_controller.h"
+#include "centrado.h"
 #include "indicador_ocupado.h"
 #include "teclado_numerico.h"
 #include "temas.h"
@@ -19,7 +19,6 @@
 namespace {
 
 const QColor kAmarillo = QColor::fromRgba(0xFFFFEB3B);
-const QColor kGris = QColor::fromRgba(0xFFE0E0E0);
 constexpr int kAltoFila = 38;
 constexpr int kAnchoMaximo = 520;
 
@@ -28,7 +27,7 @@ constexpr int kAnchoMaximo = 520;
 CambiarDatosArticulosPage::CambiarDatosArticulosPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("CambiarDatosArticulosPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new CambiarDatosArticuloController(this);
     setControlador(m_controller);
 }
@@ -87,7 +86,7 @@ QWidget *CambiarDatosArticulosPage::getItemArt(int indice, const DRowDatosArtCam
         texto = QLatin1Char('[') + texto + QLatin1Char(']');
     auto *valor = new CajaTexto(texto, QStringLiteral("25, RT, B"), Qt::black, 1, item);
     valor->setObjectName(QStringLiteral("valor_") + fila.codigo);
-    const QColor fondo = seleccionada ? kAmarillo : kGris;
+    const QColor fondo = seleccionada ? kAmarillo : Temas::kGris;
     valor->setFondo({fondo, fondo}, false, 5);
     valor->setAlturas(kAltoFila, kAltoFila);
     valor->setFixedSize(110, kAltoFila);

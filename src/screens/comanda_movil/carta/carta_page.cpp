@@ -12,6 +12,7 @@
 #include "iconos.h"
 #include "indicador_ocupado.h"
 #include "linea_ticket.h"
+#include "temas.h"
 #include "text_extendido.h"
 #include "utils.h"
 #include "vista_deslizable.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
 const QColor kVerdeClaro = QColor::fromRgba(0xFFDCEDC8);
-const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
 
 BoxDecoration plano(const QColor &color)
 {
@@ -87,7 +86,7 @@ int margenLateral(int ancho)
 CartaPage::CartaPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("CartaPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new CartaController(this);
     setControlador(m_controller);
     getAppBarRow();
@@ -156,10 +155,10 @@ QWidget *CartaPage::cartaTab(const QSize &tamano)
     layout->setSpacing(0);
 
     QWidget *fondoGrupos = nullptr;
-    m_areaGrupos = areaSobre(kAzulClaro, tamano, columna, &fondoGrupos);
+    m_areaGrupos = areaSobre(Temas::kAzulClaro, tamano, columna, &fondoGrupos);
     layout->addWidget(fondoGrupos);
 
-    auto *barraMorada = new FondoDecorado(plano(kMorado), columna);
+    auto *barraMorada = new FondoDecorado(plano(Temas::kMorado), columna);
     barraMorada->setFixedHeight(4);
     layout->addWidget(barraMorada);
 
@@ -238,7 +237,7 @@ void CartaPage::artActivoWidget()
     QWidget *contenedor = m_panel->parentWidget();
     const std::optional<DRowArtDocActual> &linea = m_controller->rowArtActual();
     if (!linea) {
-        auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({kAzulClaro, kAzulClaro}, 5), contenedor);
+        auto *tarjeta = new FondoDecorado(Temas::boxDecorationBase({Temas::kAzulClaro, Temas::kAzulClaro}, 5), contenedor);
         tarjeta->setObjectName(QStringLiteral("sinArticuloActivo"));
         auto *fila = new QHBoxLayout(tarjeta);
         fila->setContentsMargins(10, 10, 10, 10);
@@ -308,7 +307,7 @@ QWidget *CartaPage::cajaDeLinea(const DRowArtDocActual &linea, LineaTicket::Luga
 
 void CartaPage::onClickMenuBottom()
 {
-    auto *hoja = new HojaInferior(this, QColor::fromRgba(0xFFFFE0B2));
+    auto *hoja = new HojaInferior(this, Temas::kNaranjaClaro);
     hoja->setColorEntradas(QColor::fromRgba(0xFF795548));
     CartaController *c = m_controller;
     hoja->agregar(Iconos::kDescripcion, QStringLiteral("Facturación parcial"), [c] { c->dividirDocumento(1); });

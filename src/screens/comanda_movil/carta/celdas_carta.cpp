@@ -1,6 +1,7 @@
 #include "celdas_carta.h"
 
 #include "caja_texto.h"
+#include "temas.h"
 
 #include <QGridLayout>
 
@@ -103,14 +104,14 @@ void RejillaCarta::mostrarArticulos(const DRowCarta &grupo)
 QList<QColor> RejillaCarta::colorGrupo(bool seleccionado)
 {
     if (seleccionado)
-        return {QColor::fromRgba(0xFFFAFAFA), QColor::fromRgba(0xFFE0E0E0)};
-    return {QColor::fromRgba(0xFFA5D6A7), QColor::fromRgba(0xFF4CAF50)};
+        return {QColor::fromRgba(0xFFFAFAFA), Temas::kGris};
+    return {Temas::kVerde, QColor::fromRgba(0xFF4CAF50)};
 }
 
 QList<QColor> RejillaCarta::colorArticulo(bool pulsado)
 {
     if (pulsado)
-        return {QColor::fromRgba(0xFF90CAF9), QColor::fromRgba(0xFF2196F3)};
+        return {Temas::kAzulBarra, Temas::kAzul};
     return {QColor::fromRgba(0xFFFFF3E0), QColor::fromRgba(0xFFFFCC80)};
 }
 

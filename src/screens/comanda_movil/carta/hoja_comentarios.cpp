@@ -6,6 +6,7 @@
 #include "desplazable.h"
 #include "fila_envolvente.h"
 #include "hoja_inferior.h"
+#include "temas.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QColor kNaranjaClaro = QColor::fromRgba(0xFFFFE0B2);
-const QColor kAzulClaro = QColor::fromRgba(0xFF90CAF9);
 const QColor kAzulGris = QColor::fromRgba(0xFF607D8B);
 
 CajaTexto *boton(const QString &texto, const QColor &fondo, const QColor &letra, QWidget *parent)
@@ -32,7 +31,7 @@ CajaTexto *boton(const QString &texto, const QColor &fondo, const QColor &letra,
 
 HojaComentarios *HojaComentarios::abrir(QWidget *pagina)
 {
-    auto *hoja = new HojaInferior(pagina, kNaranjaClaro);
+    auto *hoja = new HojaInferior(pagina, Temas::kNaranjaClaro);
     auto *formulario = new HojaComentarios(hoja, pagina->width());
     QScrollArea *area = desplazable(formulario, pagina->size());
     area->setObjectName(QStringLiteral("hojaComentarios"));
@@ -113,7 +112,7 @@ HojaComentarios::HojaComentarios(HojaInferior *hoja, int anchoPagina)
 void HojaComentarios::pintarAcciones()
 {
     for (int i = 0; i < m_acciones.size(); ++i) {
-        const QColor fondo = m_estado->acciones().at(i).seleccionado ? kAzulClaro : QColor(Qt::white);
+        const QColor fondo = m_estado->acciones().at(i).seleccionado ? Temas::kAzulBarra : QColor(Qt::white);
         m_acciones.at(i)->setFondo({fondo, fondo}, true, 5);
     }
 }

@@ -4,15 +4,13 @@
 #include "caja_texto.h"
 #include "iconos.h"
 #include "numero_texto.h"
+#include "temas.h"
 
 #include <QHBoxLayout>
 
 namespace {
 
-const QColor kNaranjaClaro = QColor::fromRgba(0xFFFFE0B2);
-const QColor kVerde = QColor::fromRgba(0xFFA5D6A7);
 const QColor kAzulOscuro = QColor::fromRgba(0xFF1E88E5);
-const QColor kAzulClaro = QColor::fromRgba(0xFF90CAF9);
 const QColor kAzulPanel = QColor::fromRgba(0xFF64B5F6);
 constexpr int kAlto = 45;
 
@@ -39,7 +37,7 @@ LineaTicket::LineaTicket(const DRowArtDocActual &linea, Lugar lugar, QWidget *pa
 
     m_nombre = new CajaTexto(linea.nombre, QStringLiteral("16"), Qt::black, 2, this);
     m_nombre->setObjectName(QStringLiteral("nombre"));
-    m_nombre->setFondo({linea.tipoLinea == 2 ? QColor(Qt::white) : kNaranjaClaro}, true);
+    m_nombre->setFondo({linea.tipoLinea == 2 ? QColor(Qt::white) : Temas::kNaranjaClaro}, true);
     m_nombre->setAlturas(kAlto, kAlto);
     QSizePolicy libre(QSizePolicy::Ignored, QSizePolicy::Fixed);
     libre.setHeightForWidth(true);
@@ -54,7 +52,7 @@ LineaTicket::LineaTicket(const DRowArtDocActual &linea, Lugar lugar, QWidget *pa
     m_unidades->setObjectName(QStringLiteral("unidades"));
     if (linea.udsRegalo > 0)
         m_unidades->setSegundo(textoNumero(linea.udsRegalo), Qt::red);
-    m_unidades->setFondo({compOrMenu ? kVerde : QColor(Qt::white)}, compOrMenu);
+    m_unidades->setFondo({compOrMenu ? Temas::kVerde : QColor(Qt::white)}, compOrMenu);
     m_unidades->setAlturas(kAlto, 2 * kAlto);
     m_unidades->setRelleno(4, 2);
     if (compOrMenu)
@@ -62,7 +60,7 @@ LineaTicket::LineaTicket(const DRowArtDocActual &linea, Lugar lugar, QWidget *pa
     fila->addWidget(m_unidades);
 
     const bool cero = linea.importe == 0;
-    const QColor fondoImporte = panel ? kAzulPanel : (cero ? kAzulClaro : kAzulOscuro);
+    const QColor fondoImporte = panel ? kAzulPanel : (cero ? Temas::kAzulBarra : kAzulOscuro);
     m_importe = new CajaTexto(textoNumero(linea.importe), panel ? QStringLiteral("16, B, C") : QStringLiteral("16, B, RT"),
                               panel || cero ? QColor(Qt::black) : QColor(Qt::white), 1, this);
     m_importe->setObjectName(QStringLiteral("importe"));

@@ -10,6 +10,7 @@
 #include "indicador_ocupado.h"
 #include "numero_texto.h"
 #include "teclado_numerico.h"
+#include "temas.h"
 #include "text_extendido.h"
 
 #include <QGridLayout>
@@ -20,15 +21,9 @@
 
 namespace {
 
-const QColor kNaranjaClaro = QColor::fromRgba(0xFFFFE0B2);
-const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
 const QColor kAzulOscuro = QColor::fromRgba(0xFF0D47A1);
-const QColor kAzul = QColor::fromRgba(0xFF2196F3);
-const QColor kVerdeClaro = QColor::fromRgba(0xFFC8E6C9);
 const QColor kGrisClaro = QColor::fromRgba(0xFFEEEEEE);
 const QColor kAmarillo = QColor::fromRgba(0xFFFFEB3B);
-const QColor kRojo = QColor::fromRgba(0xFFF44336);
-const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
 constexpr int kAltoCabecera = 25;
 constexpr int kAnchoMaximo = 720;
 // A row with "Cambiar" is as tall as a finger needs.
@@ -39,7 +34,7 @@ constexpr int kAltoConBoton = 36;
 CheckoutPage::CheckoutPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("CheckoutPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     barra()->setTamanoTitulo(18);
     barra()->setTitulo(GBL::rowMesaActual.mesa + QStringLiteral(" · ") + GBL::rowAV.nombre);
     m_controller = new CheckoutController(this);
@@ -62,7 +57,7 @@ QWidget *CheckoutPage::construirCuerpo()
     auto *columna = new QVBoxLayout(cuerpo);
     if (m_controller->cargando()) {
         columna->addStretch();
-        auto *aviso = new TextEx(QStringLiteral("Cargando datos de pago ..."), QStringLiteral("18, B, C"), kRojo, std::nullopt, cuerpo);
+        auto *aviso = new TextEx(QStringLiteral("Cargando datos de pago ..."), QStringLiteral("18, B, C"), Temas::kRojo, std::nullopt, cuerpo);
         columna->addWidget(aviso, 0, Qt::AlignHCenter);
         columna->addWidget(indicadorOcupado(QStringLiteral("cargando"), cuerpo), 0, Qt::AlignHCenter);
         columna->addStretch();
@@ -71,7 +66,7 @@ QWidget *CheckoutPage::construirCuerpo()
     columna->setContentsMargins(10, 5, 10, 5);
     columna->setSpacing(4);
     columna->addWidget(cabecera(cuerpo));
-    auto *barraPagos = caja(QStringLiteral("FORMAS DE PAGO"), kAzul, Qt::white, cuerpo);
+    auto *barraPagos = caja(QStringLiteral("FORMAS DE PAGO"), Temas::kAzul, Qt::white, cuerpo);
     barraPagos->setAlturas(30, 30);
     columna->addWidget(barraPagos);
     auto *lista = new QWidget;
@@ -108,11 +103,11 @@ QWidget *CheckoutPage::cabecera(QWidget *parent)
     const auto fila = [&](int n, const QString &etiqueta, const QString &valor, bool cambiar,
                           const QColor &colorEtiqueta = Qt::black) {
         const int alto = cambiar ? kAltoConBoton : kAltoCabecera;
-        auto *e = caja(etiqueta, kNaranjaClaro, colorEtiqueta, cabecera);
+        auto *e = caja(etiqueta, Temas::kNaranjaClaro, colorEtiqueta, cabecera);
         e->setFixedWidth(100);
         e->setAlturas(alto, alto);
         // One line, shrunk to fit: "Factura simplificada" must not lose its second word.
-        auto *v = caja(QString(valor).replace(QLatin1Char(' '), QChar::Nbsp), kAzulClaro, Qt::black, cabecera);
+        auto *v = caja(QString(valor).replace(QLatin1Char(' '), QChar::Nbsp), Temas::kAzulClaro, Qt::black, cabecera);
         v->setTamanoMinimo(8);
         v->setObjectName(QStringLiteral("valor_") + etiqueta);
         v->setAlturas(alto, alto);
@@ -133,7 +128,7 @@ QWidget *CheckoutPage::cabecera(QWidget *parent)
     fila(2, QStringLiteral("Serie"), d.serie, false);
     fila(3, QStringLiteral("Número"), QString::number(d.numero), false);
     fila(4, QStringLiteral("TOTAL"), textoNumero(d.total), false);
-    fila(5, QStringLiteral("Diferencia"), textoNumero(d.diferencia), false, d.diferencia != 0 ? kRojo : Qt::black);
+    fila(5, QStringLiteral("Diferencia"), textoNumero(d.diferencia), false, d.diferencia != 0 ? Temas::kRojo : Qt::black);
     fila(6, d.cambioTxt, textoNumero(d.cambio), true);
     return cabecera;
 }
@@ -145,7 +140,7 @@ QWidget *CheckoutPage::filaCobro(const DRowCobro &cobro, int indice, QWidget *pa
     linea->setContentsMargins(0, 0, 0, 0);
     linea->setSpacing(3);
     CheckoutController *c = m_controller;
-    auto *nombre = caja(cobro.nombre, kVerdeClaro, Qt::black, fila);
+    auto *nombre = caja(cobro.nombre, Temas::kVerdeClaro, Qt::black, fila);
     nombre->setAlturas(40, 40);
     nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
     linea->addWidget(nombre, 1);
@@ -167,8 +162,8 @@ QWidget *CheckoutPage::filaCobro(const DRowCobro &cobro, int indice, QWidget *pa
         linea->addWidget(b);
     };
     boton(QStringLiteral("T"), kAzulOscuro, &CheckoutController::todoEnFila);
-    boton(QStringLiteral("C"), kRojo, &CheckoutController::borrarFila);
-    boton(QStringLiteral("R"), kMorado, &CheckoutController::restoEnFila);
+    boton(QStringLiteral("C"), Temas::kRojo, &CheckoutController::borrarFila);
+    boton(QStringLiteral("R"), Temas::kMorado, &CheckoutController::restoEnFila);
     return fila;
 }
 

@@ -5,6 +5,7 @@
 #include "caja_texto.h"
 #include "compuestos_botones_controller.h"
 #include "desplazable.h"
+#include "temas.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QColor kVerdeClaro = QColor::fromRgba(0xFFA5D6A7);
 const QColor kBlancoTranslucido = QColor::fromRgba(0xB3FFFFFF);
 constexpr int kColumnas = 4;
 
@@ -22,7 +22,7 @@ constexpr int kColumnas = 4;
 CompuestosBotonesPage::CompuestosBotonesPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("CompuestosBotonesPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new CompuestosBotonesController(this);
     setControlador(m_controller);
 }
@@ -58,7 +58,7 @@ QWidget *CompuestosBotonesPage::rejilla(QWidget *parent)
         auto *boton = new CajaTexto(texto, QStringLiteral("14, B, C"), Qt::black, 3, contenido);
         boton->setObjectName(QStringLiteral("componente_%1").arg(i));
         boton->setAccessibleName(texto);
-        const QColor fondo = elegido ? kVerdeClaro : kBlancoTranslucido;
+        const QColor fondo = elegido ? Temas::kVerde : kBlancoTranslucido;
         boton->setFondo({fondo, fondo}, true, 5);
         boton->setAlturas(60, 60);
         boton->setTamanoMinimo(11);

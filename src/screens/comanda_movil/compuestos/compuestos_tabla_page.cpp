@@ -5,6 +5,7 @@
 #include "compuestos_tabla_controller.h"
 #include "iconos.h"
 #include "numero_texto.h"
+#include "temas.h"
 
 #include <QVBoxLayout>
 
@@ -13,11 +14,7 @@
 namespace {
 
 constexpr int kCelda = TablaUnidades::kCelda;
-const QColor kAzul = QColor::fromRgba(0xFF2196F3);
-const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
 const QColor kNaranjaAcento = QColor::fromRgba(0xFFFFD180);
-const QColor kGris = QColor::fromRgba(0xFFE0E0E0);
-const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
 const QColor kVerdeAcento = QColor::fromRgba(0xFFB9F6CA);
 
 } // namespace
@@ -25,7 +22,7 @@ const QColor kVerdeAcento = QColor::fromRgba(0xFFB9F6CA);
 CompuestosTablePage::CompuestosTablePage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("CompuestosTablePage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new CompuestosTablaController(this);
     setControlador(m_controller);
 }
@@ -39,12 +36,12 @@ QWidget *CompuestosTablePage::construirCuerpo()
     columna->setContentsMargins(4, 4, 4, 4);
     QList<TablaUnidades::Fila> filas;
     for (const DRowComponente &c : m_controller->componentes())
-        filas.append({c.nombre, c.grupo % 2 != 0 ? kNaranjaAcento : kGris});
+        filas.append({c.nombre, c.grupo % 2 != 0 ? kNaranjaAcento : Temas::kGris});
     CompuestosTablaController *ctl = m_controller;
     // A sheet read again under this page is never painted with the rows it had.
     const auto existe = [ctl](int fila) { return fila < ctl->componentes().size(); };
     const auto color = [ctl, existe](int fila) {
-        return existe(fila) && ctl->componentes().at(fila).accion == 0 ? kVerdeAcento : kAzulClaro;
+        return existe(fila) && ctl->componentes().at(fila).accion == 0 ? kVerdeAcento : Temas::kAzulClaro;
     };
     const auto contenido = [ctl, existe](int fila, int col) {
         return existe(fila) ? contenidoCelda(*ctl, fila, col) : TablaUnidades::Contenido{};
@@ -81,7 +78,7 @@ TablaUnidades::Contenido CompuestosTablePage::contenidoCelda(const CompuestosTab
         k.forma = Forma::icono;
         k.texto = QString(QChar(glifo));
         k.lado = 40;
-        k.color = marcado ? kAzul : kMorado;
+        k.color = marcado ? Temas::kAzul : Temas::kMorado;
         k.pulsable = true;
         return k;
     }
@@ -96,7 +93,7 @@ TablaUnidades::Contenido CompuestosTablePage::contenidoCelda(const CompuestosTab
         k.texto = c.control == 4 ? QString::number(qint64(std::trunc(v))) : textoNumero(v);
         k.codigos = QStringLiteral("14, B, C");
         k.color = Qt::white;
-        k.fondo = kMorado;
+        k.fondo = Temas::kMorado;
         k.lado = kCelda;
         k.radio = 3;
         k.tamanoMinimo = 9;

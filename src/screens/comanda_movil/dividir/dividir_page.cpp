@@ -8,6 +8,7 @@
 #include "dividir_controller.h"
 #include "indicador_ocupado.h"
 #include "numero_texto.h"
+#include "temas.h"
 #include "text_extendido.h"
 
 #include <QHBoxLayout>
@@ -18,9 +19,6 @@
 
 namespace {
 
-const QColor kNaranja = QColor::fromRgba(0xFFFF9800);
-const QColor kAzul = QColor::fromRgba(0xFF2196F3);
-const QColor kVerde = QColor::fromRgba(0xFFA5D6A7);
 const QColor kRojo = QColor::fromRgba(0xFFD50000);
 constexpr int kAlto = 45;
 constexpr int kAnchoMaximo = 720;
@@ -30,7 +28,7 @@ constexpr int kAnchoMaximo = 720;
 DividirPage::DividirPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("DividirPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     barra()->setTamanoTitulo(16);
     m_controller = new DividirController(this);
     setControlador(m_controller);
@@ -78,7 +76,7 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
     if (l.udsRegalo > 0)
         nombre += QStringLiteral(". Inv: ") + textoNumero(l.udsRegalo);
     auto *n = new CajaTexto(nombre, parte ? QStringLiteral("16, I") : QStringLiteral("16, B"), Qt::black, 2, fila);
-    n->setFondo({grupo ? kVerde : Qt::white, grupo ? kVerde : Qt::white}, grupo, 4);
+    n->setFondo({grupo ? Temas::kVerde : Qt::white, grupo ? Temas::kVerde : Qt::white}, grupo, 4);
     n->setAlturas(kAlto, 60);
     n->setAttribute(Qt::WA_TransparentForMouseEvents);
     linea->addWidget(n, 1);
@@ -95,9 +93,9 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
         linea->addWidget(b);
         return b;
     };
-    auto *origen = boton(kNaranja, QStringLiteral("origen"));
+    auto *origen = boton(Temas::kNaranja, QStringLiteral("origen"));
     connect(origen, &QAbstractButton::clicked, c, [c, indice] { c->clickOrigen(indice); });
-    auto *destino = boton(kAzul, QStringLiteral("destino"));
+    auto *destino = boton(Temas::kAzul, QStringLiteral("destino"));
     connect(destino, &QAbstractButton::clicked, c, [c, indice] { c->clickDestino(indice); });
     const auto mostrar = [c, indice, origen = QPointer<CajaTexto>(origen), destino = QPointer<CajaTexto>(destino)] {
         if (!origen || !destino || indice >= c->lineas().size())
@@ -123,7 +121,7 @@ QWidget *DividirPage::panelInferior(QWidget *parent)
     totalFila->addWidget(new TextEx(QStringLiteral("Total"), QStringLiteral("20, B"), std::nullopt, 1, panel));
     auto *total = new CajaTexto(textoNumero(m_controller->total()), QStringLiteral("20, B, C"), Qt::black, 1, panel);
     total->setObjectName(QStringLiteral("total"));
-    total->setFondo({kNaranja, kNaranja}, false, 4);
+    total->setFondo({Temas::kNaranja, Temas::kNaranja}, false, 4);
     total->setAlturas(40, 40);
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
     registrarElemento(QLatin1String(DividirController::kTotal), [c = m_controller, total = QPointer<CajaTexto>(total)] {

@@ -4,6 +4,7 @@
 #include "boton_morlant.h"
 #include "iconos.h"
 #include "menus_controller.h"
+#include "temas.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -12,11 +13,7 @@
 
 namespace {
 
-const QColor kAzul = QColor::fromRgba(0xFF2196F3);
-const QColor kMorado = QColor::fromRgba(0xFF9C27B0);
 const QColor kNaranjaAcento = QColor::fromRgba(0xFFFFD180);
-const QColor kGris = QColor::fromRgba(0xFFE0E0E0);
-const QColor kAzulClaro = QColor::fromRgba(0xFFBBDEFB);
 const QColor kCompuesto = QColor::fromRgba(0xFFF34013);
 const QColor kPlato = QColor::fromRgba(0xFFCE93DD);
 
@@ -25,7 +22,7 @@ const QColor kPlato = QColor::fromRgba(0xFFCE93DD);
 MenusPage::MenusPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("MenusPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new MenusController(this);
     setControlador(m_controller);
 }
@@ -39,14 +36,14 @@ QWidget *MenusPage::construirCuerpo()
     columna->setContentsMargins(4, 4, 4, 4);
     QList<TablaUnidades::Fila> filas;
     for (const DRowMenu &r : m_controller->filas())
-        filas.append({r.nombre, r.plato % 2 != 0 ? kNaranjaAcento : kGris});
+        filas.append({r.nombre, r.plato % 2 != 0 ? kNaranjaAcento : Temas::kGris});
     MenusController *c = m_controller;
     // A list read again under this page is never painted with the rows it had.
     const auto contenido = [c](int fila, int col) {
         return fila < c->filas().size() ? celda(c->filas().at(fila), col) : TablaUnidades::Contenido{};
     };
     const auto pulsada = [c](int fila, int col) { c->changeItem(fila, col); };
-    auto *tabla = new TablaUnidades(filas, c->columnas(), [](int) { return kAzulClaro; }, contenido, pulsada, cuerpo);
+    auto *tabla = new TablaUnidades(filas, c->columnas(), [](int) { return Temas::kAzulClaro; }, contenido, pulsada, cuerpo);
     columna->addWidget(tabla, 1);
     columna->addWidget(acciones(cuerpo));
     m_posicion.restaurar(tabla, c->columnas());
@@ -70,7 +67,7 @@ TablaUnidades::Contenido MenusPage::celda(const DRowMenu &r, int columna)
         k.forma = Forma::icono;
         k.texto = QString(QChar(marcado ? Iconos::kCasillaMarcada : Iconos::kCasillaVacia));
         k.lado = 40;
-        k.color = marcado ? kAzul : kMorado;
+        k.color = marcado ? Temas::kAzul : Temas::kMorado;
         return k;
     }
     const qint64 p = r.lstPlatoUds.value(columna);

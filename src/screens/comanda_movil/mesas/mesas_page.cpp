@@ -5,14 +5,15 @@
 #include "boton_icono.h"
 #include "decoracion.h"
 #include "desplazable.h"
-#include "indicador_ocupado.h"
 #include "hoja_inferior.h"
 #include "iconos.h"
+#include "indicador_ocupado.h"
 #include "mesas_controller.h"
 #include "numero_texto.h"
 #include "rejilla_mesas.h"
 #include "tarjeta_documento.h"
 #include "tarjeta_mesa.h"
+#include "temas.h"
 #include "text_extendido.h"
 #include "utils.h"
 #include "vista_deslizable.h"
@@ -25,7 +26,7 @@
 MesasPage::MesasPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("MesasPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     m_controller = new MesasController(this);
     setControlador(m_controller);
     getAppBarRow();
@@ -63,7 +64,7 @@ QWidget *MesasPage::construirCuerpo()
         auto *layout = new QVBoxLayout(espera);
         layout->addStretch(1);
         auto *texto = new TextEx(QStringLiteral("Cargando mesas ..."), QStringLiteral("18, B"),
-                                 QColor::fromRgba(0xFFF44336), std::nullopt, espera);
+                                 Temas::kRojo, std::nullopt, espera);
         layout->addWidget(texto, 0, Qt::AlignHCenter);
         layout->addSpacing(25);
         layout->addWidget(indicadorOcupado(QStringLiteral("cargando"), espera, 120), 0, Qt::AlignHCenter);
@@ -114,7 +115,7 @@ QWidget *MesasPage::docsTab(const QSize &tamano)
 
 void MesasPage::onClickMenuBottom()
 {
-    auto *hoja = new HojaInferior(this, QColor::fromRgba(0xFFFFE0B2));
+    auto *hoja = new HojaInferior(this, Temas::kNaranjaClaro);
     MesasController *c = m_controller;
     hoja->agregar(Iconos::kCopiar, QStringLiteral("Recuperar documento"), [c] { c->recuperarDocumento(); });
     hoja->agregar(Iconos::kComida, QStringLiteral("Cocina"), [c] { c->verCocina(); });

@@ -18,15 +18,15 @@ TarjetaMesa::TarjetaMesa(const DRowMesa &mesa, QWidget *parent) : QAbstractButto
 QList<QColor> TarjetaMesa::getColorCard(const QString &color)
 {
     if (color == QLatin1String("green"))
-        return {QColor::fromRgba(0xFFC8E6C9), QColor::fromRgba(0xFF81C784)};
+        return {Temas::kVerdeClaro, QColor::fromRgba(0xFF81C784)};
     if (color == QLatin1String("yellow"))
         return {QColor::fromRgba(0xFFFFF9C4), QColor::fromRgba(0xFFFFF176)};
     if (color == QLatin1String("red"))
         return {QColor::fromRgba(0xFFFFCDD2), QColor::fromRgba(0xFFE57373)};
     // The service's "magenta" has always been shown blue.
     if (color == QLatin1String("magenta"))
-        return {QColor::fromRgba(0xFFBBDEFB), QColor::fromRgba(0xFF64B5F6)};
-    return {QColor::fromRgba(0xFFFAFAFA), QColor::fromRgba(0xFFE0E0E0)};
+        return {Temas::kAzulClaro, QColor::fromRgba(0xFF64B5F6)};
+    return {QColor::fromRgba(0xFFFAFAFA), Temas::kGris};
 }
 
 QColor TarjetaMesa::getColorFromInt(qint64 colorInt)
@@ -37,13 +37,13 @@ QColor TarjetaMesa::getColorFromInt(qint64 colorInt)
     case 2:
         return QColor::fromRgba(0xFF1976D2);
     case 3:
-        return QColor::fromRgba(0xFFFF9800);
+        return Temas::kNaranja;
     case 4:
         return QColor::fromRgba(0xFFE040FB);
     case 5:
         return QColor::fromRgba(0xFF795548);
     default:
-        return QColor::fromRgba(0xFFE0E0E0);
+        return Temas::kGris;
     }
 }
 
@@ -69,7 +69,7 @@ void TarjetaMesa::paintEvent(QPaintEvent *)
         comensales.setPixelSize(15);
         comensales.setBold(true);
         p.setFont(comensales);
-        p.setPen(QColor::fromRgba(0xFF2196F3));
+        p.setPen(Temas::kAzul);
         p.drawText(caja.adjusted(0, 2, -5, 0), Qt::AlignTop | Qt::AlignRight, QString::number(m_mesa.comensales));
     }
 }

@@ -6,6 +6,7 @@
 #include "indicador_ocupado.h"
 #include "recuperar_doc_controller.h"
 #include "tarjeta_documento.h"
+#include "temas.h"
 #include "text_extendido.h"
 #include "utils.h"
 
@@ -15,14 +16,13 @@
 
 namespace {
 
-const QColor kNaranja = QColor::fromRgba(0xFFFF9800);
 
 } // namespace
 
 RecuperarDocPage::RecuperarDocPage(QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("RecuperarDocPage"));
-    barra()->setColor(QColor::fromRgba(0xFF90CAF9), Qt::black);
+    barra()->setColor(Temas::kAzulBarra, Qt::black);
     barra()->setTitulo(QStringLiteral("Recuperar documento"));
     m_controller = new RecuperarDocController(this);
     setControlador(m_controller);
@@ -56,7 +56,7 @@ QWidget *RecuperarDocPage::construirLista()
     layout->setContentsMargins(margen, 8, margen, 8);
     RecuperarDocController *c = m_controller;
     for (const DRowDocRecuperado &doc : c->lstDocsRecuperar()) {
-        auto *tarjeta = new TarjetaDocumento(doc.mesa, {kNaranja, kNaranja}, doc.fechaYHora, doc.totalImporte, columna);
+        auto *tarjeta = new TarjetaDocumento(doc.mesa, {Temas::kNaranja, Temas::kNaranja}, doc.fechaYHora, doc.totalImporte, columna);
         tarjeta->setMinimumHeight(52);
         connect(tarjeta, &QAbstractButton::clicked, c, [c, doc] { c->recuperarDoc(doc); });
         layout->addWidget(tarjeta);
