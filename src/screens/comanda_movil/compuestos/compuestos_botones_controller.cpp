@@ -7,7 +7,7 @@
 #include <QPointer>
 
 
-CompuestosBotonesController::CompuestosBotonesController(QObject *parent) : Controlador(parent)
+CompuestosBotonesController::CompuestosBotonesController(QObject *parent) : ControladorCompuesto(parent)
 {
 }
 
@@ -37,11 +37,6 @@ void CompuestosBotonesController::onInit()
         }
     }
     update();
-}
-
-void CompuestosBotonesController::onClose()
-{
-    m_cerrado = true;
 }
 
 void CompuestosBotonesController::onClickComponente(int indice)
@@ -100,7 +95,7 @@ QList<DRowArtCompuestoTablaJson> CompuestosBotonesController::filasElegidas() co
 
 QCoro::Task<> CompuestosBotonesController::guardar()
 {
-    if (m_guardando)
+    if (guardando())
         co_return;
     QPointer<CompuestosBotonesController> self(this);
     const bool puede = co_await CompuestosComun::puedeGuardar();
@@ -111,18 +106,5 @@ QCoro::Task<> CompuestosBotonesController::guardar()
         co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Al menos debe elegir una unidad"));
         co_return;
     }
-    if (m_desdeMenu) {
-        cerrarPagina(QVariant::fromValue(filas));
-        co_return;
-    }
-    const QString texto = CompuestosComun::documento(filas);
-    m_guardando = true;
-    update();
-    const bool guardado = co_await GBL::oCn->saveCompuestosBotones(m_idArticulo, texto);
-    if (!self || m_cerrado)
-        co_return;
-    m_guardando = false;
-    update();
-    if (guardado)
-        cerrarPagina(true);
+    co_await entregar(filas, false, m_idArticulo);
 }

@@ -1,11 +1,14 @@
 #include "compuestos_comun.h"
 
 #include "app_controler.h"
+#include "conexion.h"
 #include "dialogos.h"
 #include "temas.h"
 #include "utils.h"
 
 #include <nlohmann/json.hpp>
+
+#include <QPointer>
 
 namespace CompuestosComun {
 
@@ -47,3 +50,26 @@ QCoro::Task<bool> puedeGuardar()
 }
 
 } // namespace CompuestosComun
+
+QCoro::Task<> ControladorCompuesto::entregar(QList<DRowArtCompuestoTablaJson> filas, bool tabla, qint64 idArticulo)
+{
+    if (m_desdeMenu) {
+        cerrarPagina(QVariant::fromValue(filas));
+        co_return;
+    }
+    QPointer<ControladorCompuesto> self(this);
+    const QString texto = CompuestosComun::documento(filas);
+    m_guardando = true;
+    update();
+    bool guardado = false;
+    if (tabla)
+        guardado = co_await GBL::oCn->saveCompuestosTabla(idArticulo, texto);
+    else
+        guardado = co_await GBL::oCn->saveCompuestosBotones(idArticulo, texto);
+    if (!self || m_cerrado)
+        co_return;
+    m_guardando = false;
+    update();
+    if (guardado)
+        cerrarPagina(true);
+}

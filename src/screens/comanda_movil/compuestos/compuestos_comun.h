@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlador.h"
 #include "data_clases_compuestos.h"
 
 #include <QString>
@@ -17,3 +18,31 @@ QString documento(const QList<DRowArtCompuestoTablaJson> &filas);
 QCoro::Task<bool> puedeGuardar();
 
 } // namespace CompuestosComun
+
+// What both compound editors' controllers keep, and how they deliver a choice.
+class ControladorCompuesto : public Controlador
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ControladorCompuesto)
+
+public:
+    void onClose() override { m_cerrado = true; }
+
+    bool guardando() const { return m_guardando; }
+    bool desdeMenu() const { return m_desdeMenu; }
+
+protected:
+    explicit ControladorCompuesto(QObject *parent) : Controlador(parent) {}
+
+    // Hands the rows back to the set menu, or posts them (by buttons or as a table) and
+    // closes once the service took them.
+    QCoro::Task<> entregar(QList<DRowArtCompuestoTablaJson> filas, bool tabla, qint64 idArticulo);
+
+    bool m_cerrado = false;
+    bool m_desdeMenu = false;
+
+private:
+    bool m_guardando = false;
+};
+
+Q_DECLARE_METATYPE(QList<DRowArtCompuestoTablaJson>)

@@ -16,7 +16,7 @@ const QString kError = QStringLiteral("Error");
 
 } // namespace
 
-CompuestosTablaController::CompuestosTablaController(QObject *parent) : Controlador(parent)
+CompuestosTablaController::CompuestosTablaController(QObject *parent) : ControladorCompuesto(parent)
 {
 }
 
@@ -48,11 +48,6 @@ void CompuestosTablaController::onInit()
     m_desdeMenu = a.value(2).toBool();
     m_columnas = componentes().isEmpty() ? 0 : int(componentes().constFirst().lstUds.size());
     update();
-}
-
-void CompuestosTablaController::onClose()
-{
-    m_cerrado = true;
 }
 
 void CompuestosTablaController::addUnidad()
@@ -160,7 +155,7 @@ QList<DRowArtCompuestoTablaJson> CompuestosTablaController::filasElegidas() cons
 
 QCoro::Task<> CompuestosTablaController::guardar()
 {
-    if (m_guardando)
+    if (guardando())
         co_return;
     QPointer<CompuestosTablaController> self(this);
     const bool puede = co_await CompuestosComun::puedeGuardar();
@@ -181,18 +176,5 @@ QCoro::Task<> CompuestosTablaController::guardar()
         co_return;
     }
     const QList<DRowArtCompuestoTablaJson> filas = filasElegidas();
-    if (m_desdeMenu) {
-        cerrarPagina(QVariant::fromValue(filas));
-        co_return;
-    }
-    const QString texto = CompuestosComun::documento(filas);
-    m_guardando = true;
-    update();
-    const bool guardado = co_await GBL::oCn->saveCompuestosTabla(m_idArtCompuesto, texto);
-    if (!self || m_cerrado)
-        co_return;
-    m_guardando = false;
-    update();
-    if (guardado)
-        cerrarPagina(true);
+    co_await entregar(filas, true, m_idArtCompuesto);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "controlador.h"
-#include "data_clases_compuestos.h"
+#include "compuestos_comun.h"
 
 // A compound as a table: one row per component, one column per unit. Cells are ticks,
 // radio choices within a group, a course that cycles 1 to 4, or a weight.
-class CompuestosTablaController final : public Controlador
+class CompuestosTablaController final : public ControladorCompuesto
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CompuestosTablaController)
@@ -15,7 +14,6 @@ public:
 
     // Arguments: the id the sheet was read with, the title, from a set menu.
     void onInit() override;
-    void onClose() override;
 
     void addUnidad();
     void changeItem(int componente, int columna);
@@ -30,8 +28,6 @@ public:
 
     const QList<DRowComponente> &componentes() const;
     int columnas() const { return m_columnas; }
-    bool guardando() const { return m_guardando; }
-    bool desdeMenu() const { return m_desdeMenu; }
     const QString &nameArtCompuesto() const { return m_nameArtCompuesto; }
 
 private:
@@ -39,10 +35,7 @@ private:
     double *valor(int componente, int columna);
     int columnasABorrar() const;
 
-    bool m_guardando = false;
-    bool m_cerrado = false;
     qint64 m_idArtCompuesto = 0;
     QString m_nameArtCompuesto;
-    bool m_desdeMenu = false;
     int m_columnas = 0;
 };
