@@ -62,17 +62,7 @@ void TestComandosTicket::cleanup()
 
 void TestComandosTicket::abrirMesaConLineas()
 {
-    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
-    for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
-        if (av.nombre == QLatin1String("Terraza"))
-            GBL::rowAV = av;
-    }
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
-    QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
-    GBL::rowMesaActual = GBL::lstMesas.first();
-    QCOMPARE(GBL::rowMesaActual.idDocHotel, 0);
-    QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)));
-    GBL::lstDocActualCopia.clear();
+    QVERIFY(s->abrirPrimeraMesa(QStringLiteral("Terraza")));
     const QList<DRowArticuloCarta> &articulos = GBL::lstCarta.first().articulos;
     for (int i = 0; i < 2; ++i)
         QVERIFY(QCoro::waitFor(GBL::oCn->addUpdArticulo(articulos.at(i).idArticulo, articulos.at(i).platoDefecto)));

@@ -85,17 +85,7 @@ void TestCompuestosServicio::init()
         const Pagina pagina = m_paginas.value(ruta);
         return pagina ? pagina(nav->argumentos.last()) : QVariant();
     };
-    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
-    for (const DRowAreaVenta &av : std::as_const(GBL::lstAV)) {
-        if (av.nombre == QLatin1String("Terraza"))
-            GBL::rowAV = av;
-    }
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
-    QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
-    GBL::rowMesaActual = GBL::lstMesas.first();
-    QCOMPARE(GBL::rowMesaActual.idDocHotel, 0);
-    QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)));
-    GBL::lstDocActualCopia.clear();
+    QVERIFY(s->abrirPrimeraMesa(QStringLiteral("Terraza")));
     carta = std::make_unique<CartaController>();
     carta->onInit();
 }

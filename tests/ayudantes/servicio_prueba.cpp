@@ -3,6 +3,7 @@
 #include "app_controler.h"
 #include "procedimientos.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <QCoro/QCoroTask>
@@ -83,4 +84,22 @@ QStringList ServicioPrueba::consultas(const char *trozo) const
             r.append(q);
     }
     return r;
+}
+
+bool ServicioPrueba::abrirPrimeraMesa(const QString &area)
+{
+    if (!QCoro::waitFor(GBL::oCn->getAreasventa()))
+        return false;
+    const auto av = std::find_if(GBL::lstAV.cbegin(), GBL::lstAV.cend(),
+                                 [&area](const DRowAreaVenta &a) { return a.nombre == area; });
+    if (av == GBL::lstAV.cend())
+        return false;
+    GBL::rowAV = *av;
+    if (!QCoro::waitFor(GBL::oCn->getCarta()) || !QCoro::waitFor(GBL::oCn->getMesasAndDocs()) || GBL::lstMesas.isEmpty())
+        return false;
+    GBL::rowMesaActual = GBL::lstMesas.first();
+    if (GBL::rowMesaActual.idDocHotel != 0 || !QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)))
+        return false;
+    GBL::lstDocActualCopia.clear();
+    return true;
 }

@@ -35,6 +35,9 @@ public:
     void cerrarCobrado(qint64 documento);
     // Where the service leaves the tickets it prints.
     QString colaImpresion() const;
+    // As a waiter: this area with its card, its first table (which must be free) opened
+    // for 2 diners, nothing yet in the document. False when a step failed.
+    bool abrirPrimeraMesa(const QString &area);
 
     EntornoPruebas entorno;
     DialogosGuion dialogos;
