@@ -1377,7 +1377,7 @@ void TestServicio::baseSinLasColumnasNuevas()
     // A file from before closing as paid, recovery, a device's own cancel and ringing comments.
     {
         std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
-        s->almacen().db().exec("DROP INDEX documentos_cerrado; DROP INDEX comentarios_documento;"
+        s->almacen().db().exec("DROP INDEX documentos_cierre; DROP INDEX comentarios_documento;"
                                " ALTER TABLE documentos DROP COLUMN cerrado;"
                                " ALTER TABLE documentos DROP COLUMN numero_diario;"
                                " ALTER TABLE documentos DROP COLUMN puesto;"

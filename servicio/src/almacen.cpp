@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <chrono>
 
@@ -115,7 +116,10 @@ constexpr ColumnaNueva kColumnasNuevas[] = {
 };
 
 constexpr const char *kIndicesDeColumnasNuevas = R"SQL(
-CREATE INDEX IF NOT EXISTS documentos_cerrado ON documentos(cerrado);
+-- The day's next number is read off the end of this index; one on the closing time alone
+-- left every closing of the day to be sorted on each invoice.
+DROP INDEX IF EXISTS documentos_cerrado;
+CREATE INDEX IF NOT EXISTS documentos_cierre ON documentos(cerrado, numero_diario);
 CREATE INDEX IF NOT EXISTS comentarios_documento ON comentarios(documento);
 CREATE INDEX IF NOT EXISTS lineas_padre ON lineas(padre);
 )SQL";
@@ -136,7 +140,9 @@ int bandera(const json &j, const char *clave, bool porDefecto)
 } // namespace
 
 Almacen::Almacen(const std::string &fichero, const json &semilla)
-    : m_db(fichero, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+    // Every use of the connection is under the store's lock: SQLite's own locking on each
+    // call would only be paid twice.
+    : m_db(fichero, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLITE_OPEN_NOMUTEX)
 {
     m_db.exec("PRAGMA journal_mode=WAL");
     // Commits are made durable by the committer's own flush of the log (see confirmarLotes),
@@ -187,13 +193,15 @@ SQLite::Statement &Almacen::sentencia(const std::string &sql)
     // A statement whose last step failed reports it again on reset; that is not news here.
     s->tryReset();
     s->clearBindings();
+    m_usadas.push_back(s.get());
     return *s;
 }
 
 void Almacen::terminarSentencias()
 {
-    for (auto &[sql, s] : m_sentencias)
+    for (SQLite::Statement *s : m_usadas)
         s->tryReset();
+    m_usadas.clear();
 }
 
 std::uint64_t Almacen::loteAEsperar() const

@@ -15,6 +15,7 @@
 #include <thread>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace servicio {
 
@@ -76,6 +77,8 @@ private:
     std::mutex m_cerrojo;
     SQLite::Database m_db;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_sentencias;
+    // Handed out since they were last ended; only these can still be stepping.
+    std::vector<SQLite::Statement *> m_usadas;
 
     std::condition_variable m_hayLote;
     std::uint64_t m_escriturasTotales = 0;
