@@ -12,6 +12,7 @@
 #include "pantalla.h"
 #include "pila_paginas.h"
 #include "servicio_prueba.h"
+#include "tareas.h"
 #include "text_extendido.h"
 #include "ventana_principal.h"
 #include "vista_deslizable.h"
@@ -30,11 +31,6 @@
 #include <QTest>
 
 namespace {
-
-bool ok(QCoro::Task<bool> &&tarea)
-{
-    return QCoro::waitFor(std::move(tarea));
-}
 
 qint64 idArticulo(const QString &nombre)
 {

@@ -7,6 +7,7 @@
 #include "pedidos_prueba.h"
 #include "numero_texto.h"
 #include "servicio_prueba.h"
+#include "tareas.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
-#include <QCoro/QCoroTask>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,17 +34,6 @@
 #include <future>
 
 namespace {
-
-template<class T>
-T esperar(QCoro::Task<T> &&tarea)
-{
-    return QCoro::waitFor(std::move(tarea));
-}
-
-bool ok(QCoro::Task<bool> &&tarea)
-{
-    return esperar(std::move(tarea));
-}
 
 const DRowArticuloCarta *primerArticulo(bool (*cumple)(const DRowArticuloCarta &))
 {

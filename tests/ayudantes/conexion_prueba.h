@@ -4,7 +4,7 @@
 #include "guiones.h"
 #include "servidor_guion.h"
 
-#include <QCoro/QCoroTask>
+#include "tareas.h"
 
 // A client configured against a scripted server on loopback, with scripted
 // dialogs and platform: waiter station 89, kitchen 85, pick-up 86.
@@ -21,10 +21,3 @@ struct ConexionPrueba
     DialogosGuion dialogos;
     PlataformaGuion plataforma;
 };
-
-// Runs a task to its end, the event loop turning meanwhile (tests only).
-template<class T>
-T esperar(QCoro::Task<T> &&tarea)
-{
-    return QCoro::waitFor(std::move(tarea));
-}
