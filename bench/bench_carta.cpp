@@ -51,7 +51,6 @@ constexpr int kGrupos = 40;
 constexpr int kArticulos = 50;
 constexpr int kLineas = 60;
 constexpr int kVueltas = 100;
-const QSize kTamano(360, 740);
 
 const char *const kNombresGrupos[kGrupos] = {
     "Entrantes fríos", "Entrantes calientes", "Ensaladas", "Sopas y cremas", "Arroces", "Pastas",
@@ -177,7 +176,7 @@ public:
         m_grupos = new QScrollArea(this);
         m_grupos->setWidgetResizable(true);
         m_grupos->setWidget(rejillaBase(m_carta, m_fuenteGrupo));
-        m_grupos->setFixedHeight(int(kTamano.height() * 0.35));
+        m_grupos->setFixedHeight(int(kMovil.height() * 0.35));
         layout->addWidget(m_grupos);
         m_articulos = new QScrollArea(this);
         m_articulos->setWidgetResizable(true);
@@ -340,12 +339,12 @@ int main(int argc, char *argv[])
     QCoro::waitFor(GBL::initPrefs());
     VentanaPrincipal *ventana = aplicacion.ventana();
     PilaPaginas *pila = ventana->pila();
-    ventana->resize(kTamano);
+    ventana->resize(kMovil);
     ventana->show();
     QWidget ventanaBase;
     auto *enBase = new QVBoxLayout(&ventanaBase);
     enBase->setContentsMargins(0, 0, 0, 0);
-    ventanaBase.resize(kTamano);
+    ventanaBase.resize(kMovil);
     ventanaBase.show();
     QCoreApplication::processEvents();
 
@@ -393,8 +392,8 @@ int main(int argc, char *argv[])
     }
     const double a = mediana(pagina), b = mediana(base);
     std::printf("Carta de %d grupos x %d artículos (%zu bytes) y documento de %d líneas (%zu bytes), ventana %dx%d\n",
-                kGrupos, kArticulos, bytesCarta.size(), kLineas, bytesLineas.size(), kTamano.width(),
-                kTamano.height());
+                kGrupos, kArticulos, bytesCarta.size(), kLineas, bytesLineas.size(), kMovil.width(),
+                kMovil.height());
     std::printf("(a) bytes -> página de la carta pintada: mediana %.1f ms (de ellos, leer las respuestas %.1f ms); "
                 "página mínima de QPushButton: %.1f ms; razón %.2f (objetivo <= 2)\n",
                 a, mediana(lectura), b, a / b);

@@ -15,6 +15,7 @@
 #include "ventana_principal.h"
 
 #include "medidas_pantalla.h"
+#include "servidor_local.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -31,7 +32,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include <ctime>
 
@@ -81,27 +81,7 @@ nlohmann::json respuesta(int marcada, int primera = 1)
 class Servicio
 {
 public:
-    Servicio() : m_respuesta(respuesta(-1).dump())
-    {
-        m_http.Get("/WcfServiceLibraryMorlant/ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (req.get_param_value("accion") == "actualizar_comanda") {
-                m_respuesta = respuesta(std::stoi(req.get_param_value("id"))).dump();
-                res.set_content("\"OK\"", "application/json");
-                return;
-            }
-            res.set_content(m_respuesta, "application/json; charset=utf-8");
-        });
-        puerto = m_http.bind_to_any_port("127.0.0.1");
-        m_hilo = std::thread([this] { m_http.listen_after_bind(); });
-        while (!m_http.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Servicio()
-    {
-        m_http.stop();
-        m_hilo.join();
-    }
+    Servicio() : m_respuesta(respuesta(-1).dump()) {}
     void poner(std::string respuesta)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -112,13 +92,23 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_respuesta;
     }
-    int puerto = 0;
+    int puerto() const { return m_servidor.puerto(); }
 
 private:
-    httplib::Server m_http;
     std::mutex m_mutex;
     std::string m_respuesta;
-    std::thread m_hilo;
+    // Last: it answers from the members above as soon as it is built.
+    ServidorLocal m_servidor{[this](httplib::Server &http) {
+        http.Get("/WcfServiceLibraryMorlant/ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (req.get_param_value("accion") == "actualizar_comanda") {
+                m_respuesta = respuesta(std::stoi(req.get_param_value("id"))).dump();
+                res.set_content("\"OK\"", "application/json");
+                return;
+            }
+            res.set_content(m_respuesta, "application/json; charset=utf-8");
+        });
+    }};
 };
 
 // From the same bytes: parsed with the bare JSON library, then the same texts and boxes
@@ -294,7 +284,7 @@ int main(int argc, char *argv[])
     {
         QSettings s(GBL::rutaAjustes, QSettings::IniFormat);
         s.setValue(QStringLiteral("url_server"), QStringLiteral("127.0.0.1"));
-        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto));
+        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto()));
         s.setValue(QStringLiteral("puesto"), QStringLiteral("85"));
         s.setValue(QStringLiteral("columnas"), QStringLiteral("3"));
         // Longer than the idle measure: the countdown runs, no poll falls inside it.

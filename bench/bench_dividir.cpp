@@ -17,6 +17,7 @@
 #include "ventana_principal.h"
 
 #include "medidas_pantalla.h"
+#include "servidor_local.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -33,7 +34,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -42,7 +42,6 @@ using namespace MedidasPantalla;
 
 constexpr int kLineas = 200;
 constexpr int kMovidas = 100;
-const QSize kTamano(360, 740);
 
 std::string dec(double v)
 {
@@ -85,28 +84,17 @@ nlohmann::json datosCobro()
 class Servicio
 {
 public:
-    Servicio(std::string lineas, std::string cobro) : m_lineas(std::move(lineas)), m_cobro(std::move(cobro))
-    {
-        m_http.Get("/WcfServiceLibraryMorlant/Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
-            res.set_content(req.get_param_value("prcs") == "15" ? m_lineas : m_cobro, "application/json; charset=utf-8");
-        });
-        puerto = m_http.bind_to_any_port("127.0.0.1");
-        m_hilo = std::thread([this] { m_http.listen_after_bind(); });
-        while (!m_http.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Servicio()
-    {
-        m_http.stop();
-        m_hilo.join();
-    }
-    int puerto = 0;
+    Servicio(std::string lineas, std::string cobro) : m_lineas(std::move(lineas)), m_cobro(std::move(cobro)) {}
+    int puerto() const { return m_servidor.puerto(); }
 
 private:
     const std::string m_lineas;
     const std::string m_cobro;
-    httplib::Server m_http;
-    std::thread m_hilo;
+    ServidorLocal m_servidor{[this](httplib::Server &http) {
+        http.Get("/WcfServiceLibraryMorlant/Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
+            res.set_content(req.get_param_value("prcs") == "15" ? m_lineas : m_cobro, "application/json; charset=utf-8");
+        });
+    }};
 };
 
 // The same records and the same total, without the page.
@@ -186,7 +174,7 @@ int main(int argc, char *argv[])
     {
         QSettings s(GBL::rutaAjustes, QSettings::IniFormat);
         s.setValue(QStringLiteral("url_server"), QStringLiteral("127.0.0.1"));
-        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto));
+        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto()));
         s.setValue(QStringLiteral("puesto_cam"), QStringLiteral("89"));
     }
     PilaPaginas::s_transiciones = false;
@@ -197,7 +185,7 @@ int main(int argc, char *argv[])
     GBL::rowMesaActual.mesa = QStringLiteral("T3");
     GBL::rowMesaActual.estadoMesa = 1;
     VentanaPrincipal *ventana = aplicacion.ventana();
-    ventana->resize(kTamano);
+    ventana->resize(kMovil);
     ventana->show();
     Navegacion::push(QLatin1String(Rutas::kDividir), {1});
     auto *pagina = qobject_cast<DividirPage *>(ventana->pila()->paginaActual());
@@ -211,7 +199,7 @@ int main(int argc, char *argv[])
     }
     pintarYa(ventana);
     QWidget ventanaBase;
-    ventanaBase.resize(kTamano);
+    ventanaBase.resize(kMovil);
     Base base(lista, &ventanaBase);
     ventanaBase.show();
     pintarYa(&ventanaBase);
@@ -234,7 +222,7 @@ int main(int argc, char *argv[])
     }
     const double a = mediana(pasos), b = mediana(pasosBase);
     std::printf("Documento de %d líneas, ventana %dx%d; %d unidades movidas de una en una (total %.2f)\n", kLineas,
-                kTamano.width(), kTamano.height(), kMovidas, pagina->controller()->total());
+                kMovil.width(), kMovil.height(), kMovidas, pagina->controller()->total());
     std::printf("(a) toque -> página pintada: mediana %.2f ms (máximo %.2f); mover en registros, recalcular el total "
                 "y pintar una página mínima: %.2f ms; razón %.2f (objetivo <= 3)\n",
                 a, *std::max_element(pasos.begin(), pasos.end()), b, a / b);
@@ -244,7 +232,7 @@ int main(int argc, char *argv[])
     constexpr int kRondas = 7;
     std::vector<double> cobros, cobrosBase;
     // One connection kept open, as the page's network access keeps its own.
-    httplib::Client cliente("127.0.0.1", servicio.puerto);
+    httplib::Client cliente("127.0.0.1", servicio.puerto());
     cliente.set_keep_alive(true);
     for (int ronda = 0; ronda < kRondas; ++ronda) {
         if (ronda > 0) {
@@ -276,7 +264,7 @@ int main(int argc, char *argv[])
         reloj.restart();
         const auto respuesta = cliente.Get("/WcfServiceLibraryMorlant/Quorvel?prcs=12");
         QWidget paginaCobro;
-        paginaCobro.resize(kTamano);
+        paginaCobro.resize(kMovil);
         auto *columna = new QVBoxLayout(&paginaCobro);
         const nlohmann::json datos = nlohmann::json::parse(respuesta ? respuesta->body : std::string("[{}]")).at(0);
         for (const auto &[clave, valor] : datos.items()) {

@@ -40,7 +40,6 @@ constexpr int kCursos = 4;
 constexpr int kPlatosPorCurso = 25;
 constexpr int kComensales = 8;
 constexpr int kVeces = 11;
-const QSize kTamano(360, 740);
 
 const char *const kNombres[] = {"Patatas fritas", "Ensalada verde", "Pimientos del piquillo", "Arroz blanco",
                                 "Salsa de pimienta", "Salsa roquefort", "Sin sal", "Poco hecho", "Al punto",
@@ -209,12 +208,12 @@ int main(int argc, char *argv[])
     PilaPaginas::s_transiciones = false;
     Aplicacion aplicacion;
     VentanaPrincipal *ventana = aplicacion.ventana();
-    ventana->resize(kTamano);
+    ventana->resize(kMovil);
     ventana->show();
     QWidget ventanaBase;
     auto *enBase = new QVBoxLayout(&ventanaBase);
     enBase->setContentsMargins(0, 0, 0, 0);
-    ventanaBase.resize(kTamano);
+    ventanaBase.resize(kMovil);
     ventanaBase.show();
     GBL::rowMesaActual.estadoMesa = 1;
     QCoreApplication::processEvents();
@@ -223,7 +222,7 @@ int main(int argc, char *argv[])
     const Medida a = medir(ventana, &ventanaBase, compuesto, GBL::lstCompuestos, Rutas::kCompuestosTabla,
                            {qint64(3001), QStringLiteral("Entrecot"), false}, "Componentes", "lst_uds");
     std::printf("Compuesto en tabla de %d componentes x %d unidades (%zu bytes), ventana %dx%d\n", kComponentes,
-                kUnidades, compuesto.size(), kTamano.width(), kTamano.height());
+                kUnidades, compuesto.size(), kMovil.width(), kMovil.height());
     std::printf("  bytes -> página pintada: mediana %.1f ms; página mínima de %d QRadioButton: %.1f ms; "
                 "razón %.2f (objetivo <= 2)\n",
                 a.pagina, a.celdas, a.base, a.pagina / a.base);

@@ -4,12 +4,16 @@
 // figures' arithmetic.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
 #include <vector>
 
 namespace MedidasPantalla {
+
+// A waiter's phone in portrait, where the waiter's pages are measured.
+inline const QSize kMovil(360, 740);
 
 // Until the page is drawn: layouts settled, then one synchronous paint of the window.
 inline void pintarYa(QWidget *ventana)
