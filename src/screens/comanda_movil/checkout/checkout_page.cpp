@@ -41,9 +41,9 @@ CheckoutPage::CheckoutPage(QWidget *parent) : Pagina(parent)
     setControlador(m_controller);
 }
 
-CajaTexto *CheckoutPage::caja(const QString &texto, const QColor &fondo, const QColor &color, QWidget *parent)
+CajaTexto *CheckoutPage::caja(const QString &texto, const QColor &fondo, const QColor &color, QWidget *parent, int lineas)
 {
-    auto *c = new CajaTexto(texto, QStringLiteral("16, B, C"), color, 1, parent);
+    auto *c = new CajaTexto(texto, QStringLiteral("16, B, C"), color, lineas, parent);
     c->setFondo({fondo, fondo}, false, 2);
     c->setRelleno(3, 0);
     c->setTamanoMinimo(10);
@@ -106,8 +106,10 @@ QWidget *CheckoutPage::cabecera(QWidget *parent)
         auto *e = caja(etiqueta, Temas::kNaranjaClaro, colorEtiqueta, cabecera);
         e->setFixedWidth(100);
         e->setAlturas(alto, alto);
-        // One line, shrunk to fit: "Factura simplificada" must not lose its second word.
-        auto *v = caja(QString(valor).replace(QLatin1Char(' '), QChar::Nbsp), Temas::kAzulClaro, Qt::black, cabecera);
+        // "Factura simplificada" must not lose its second word: a row tall enough for its button
+        // takes two lines, the others one, shrunk to fit.
+        auto *v = cambiar ? caja(valor, Temas::kAzulClaro, Qt::black, cabecera, 2)
+                          : caja(QString(valor).replace(QLatin1Char(' '), QChar::Nbsp), Temas::kAzulClaro, Qt::black, cabecera);
         v->setTamanoMinimo(8);
         v->setObjectName(QStringLiteral("valor_") + etiqueta);
         v->setAlturas(alto, alto);

@@ -25,7 +25,7 @@ private:
     QWidget *cabecera(QWidget *parent);
     QWidget *filaCobro(const DRowCobro &cobro, int indice, QWidget *parent);
     QWidget *botonesFinales(QWidget *parent);
-    CajaTexto *caja(const QString &texto, const QColor &fondo, const QColor &color, QWidget *parent);
+    CajaTexto *caja(const QString &texto, const QColor &fondo, const QColor &color, QWidget *parent, int lineas = 1);
 
     CheckoutController *m_controller = nullptr;
 };
