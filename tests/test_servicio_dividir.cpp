@@ -3,6 +3,7 @@
 // billed staying on the document. Requests go through the client's own operations and records.
 #include "app_controler.h"
 #include "cobro_prueba.h"
+#include "dinero.h"
 #include "pedidos_prueba.h"
 #include "tareas.h"
 
@@ -193,7 +194,7 @@ void TestServicioDividir::partesSumanElTodo()
     QCOMPARE(totalDestino(), parte);
     QVERIFY(ok(GBL::oCn->getDatosCheckOut(true, parte, 0)));
     QCOMPARE(GBL::lstDatosCheckOut.first().total, parte);
-    QCOMPARE(GBL::lstDatosCheckOut.first().diferencia, aDosDecimales(entero.total - parte));
+    QCOMPARE(GBL::lstDatosCheckOut.first().diferencia, Dinero::redondear(entero.total - parte));
     QVERIFY(ok(GBL::oCn->checkOut(documentoCobro({{kTarjeta, parte}}), jsonDividir(), 0)));
 
     // The rest stays open, offered again for splitting without what was billed.

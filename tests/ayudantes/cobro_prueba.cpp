@@ -10,8 +10,6 @@
 #include <QDate>
 #include <QTest>
 
-#include <algorithm>
-
 QString documentoCobro(const QList<PagoPrueba> &pagos, qint64 tipoCambio, double cambio)
 {
     nlohmann::ordered_json j = nlohmann::ordered_json::array();
@@ -24,11 +22,6 @@ QString documentoCobro(const QList<PagoPrueba> &pagos, qint64 tipoCambio, double
 QString serie(const char *prefijo)
 {
     return QLatin1String(prefijo) + QString::number(QDate::currentDate().year());
-}
-
-double aDosDecimales(double valor)
-{
-    return QString::number(valor, 'f', 2).toDouble();
 }
 
 qsizetype filaDividir(const QString &nombre)
@@ -51,60 +44,6 @@ qsizetype filaDividir(const QString &nombre)
     return -1;
 }
 
-void tocarOrigen(const QString &nombre)
-{
-    const qsizetype i = filaDividir(nombre);
-    QVERIFY2(i >= 0, qPrintable(nombre));
-    auto &filas = GBL::lstDividirDoc;
-    const DRowDividirDoc fila = filas[i];
-    if (fila.esCompuesto || fila.esMenu) {
-        for (DRowDividirDoc &f : filas) {
-            if ((fila.esMenu ? f.idArticuloMenu : f.idArticuloCompuesto) == fila.idArticulo && f.udsOrigen > 0) {
-                f.udsDestino = f.udsOrigen;
-                f.udsOrigen = 0;
-            }
-        }
-        return;
-    }
-    const double m = std::min(1.0, fila.udsOrigen);
-    filas[i].udsDestino += m;
-    filas[i].udsOrigen -= m;
-}
-
-double totalDestino()
-{
-    double total = 0;
-    for (const DRowDividirDoc &f : std::as_const(GBL::lstDividirDoc)) {
-        if (f.udsDestino <= 0)
-            continue;
-        const bool gratis = (f.numeroCompuesto > 0 || f.numeroMenu > 0) && f.udsRegalo > 0;
-        const double p = gratis ? 0 : f.precioLinea;
-        const double q = gratis ? 0 : f.precioPadre;
-        const double c = std::max(0.0, f.uds - (f.udsTotal - (f.udsOrigen + f.udsDestino)));
-        const double d = f.udsDestino > c ? c : (f.peso > 0 ? f.peso : f.udsDestino);
-        total += d * aDosDecimales(p) + d * q;
-    }
-    return aDosDecimales(total);
-}
-
-QString jsonDividir()
-{
-    nlohmann::ordered_json j = nlohmann::ordered_json::array();
-    for (const DRowDividirDoc &f : std::as_const(GBL::lstDividirDoc)) {
-        if (f.udsDestino <= 0)
-            continue;
-        j.push_back({{"ID_Articulo", f.idArticulo},
-                     {"ID_ArticuloCompuesto", f.idArticuloCompuesto},
-                     {"NumeroCompuesto", f.numeroCompuesto},
-                     {"ID_ArticuloMenu", f.idArticuloMenu},
-                     {"NumeroMenu", f.numeroMenu},
-                     {"UdsTotal", f.peso > 0 ? f.peso : f.udsDestino},
-                     {"UdsRegalo", f.peso > 0 && f.udsRegalo > 0 ? f.peso : f.udsRegalo},
-                     {"Peso", f.peso}});
-    }
-    return QString::fromStdString(j.dump());
-}
-
 QString alineada(const QString &texto, const QString &importe)
 {
     return texto + QString(42 - texto.size() - importe.size(), QLatin1Char(' ')) + importe + QLatin1Char('\n');
@@ -121,6 +60,24 @@ void PruebaCobro::iniciar()
     QVERIFY(ok(GBL::oCn->getAreasventa()));
     GBL::rowAV = GBL::lstAV.first();
     QVERIFY(ok(GBL::oCn->getCarta()));
+}
+
+void PruebaCobro::tocarOrigen(const QString &nombre)
+{
+    const qsizetype i = filaDividir(nombre);
+    QVERIFY2(i >= 0, qPrintable(nombre));
+    m_division.clickOrigen(int(i));
+}
+
+double PruebaCobro::totalDestino()
+{
+    m_division.calcDivision();
+    return m_division.total();
+}
+
+QString PruebaCobro::jsonDividir() const
+{
+    return m_division.getJsonDividir();
 }
 
 void PruebaCobro::terminar()

@@ -2,8 +2,9 @@
 
 // Billing against the in-process reference service, shared by the checkout and split tests:
 // a fixture that orders on the demo restaurant, what the service kept, and the split page's
-// moves and totals worked as the client works them.
+// moves and totals through its own controller.
 #include "data_clases_gestion.h"
+#include "dividir_controller.h"
 #include "servicio_prueba.h"
 
 #include <QList>
@@ -29,15 +30,9 @@ QString documentoCobro(const QList<PagoPrueba> &pagos, qint64 tipoCambio = kCamb
 // This year's series of that prefix.
 QString serie(const char *prefijo);
 
-// ---- The split page, as the client works it, on what GBL last read ----
-
-double aDosDecimales(double valor);
-// The row of that name; for a unit of a compound or a menu, "name#unit".
+// The split list's row of that name, in what GBL last read; for a unit of a compound or a
+// menu, "name#unit".
 qsizetype filaDividir(const QString &nombre);
-// A tap on a row's origin: a compound or a menu moves whole, any other row one unit or what is left.
-void tocarOrigen(const QString &nombre);
-double totalDestino();
-QString jsonDividir();
 
 // ---- What the service keeps ----
 
@@ -76,6 +71,11 @@ protected:
     void dosMenus();
     // Croquetas ×3, cañas ×3 of which one invited, fish weighed twice, two entrecots and two menus.
     void documentoVariado();
+    // The split page's own rules on the lines last read: a tap on a row's origin, the
+    // part's total, the part as checkout posts it.
+    void tocarOrigen(const QString &nombre);
+    double totalDestino();
+    QString jsonDividir() const;
     DRowDatosCheckOut datos(qint64 tipo = 0);
     QList<FacturaGuardada> facturas();
     // Everything a refused or failed invoice must leave as it was.
@@ -85,4 +85,5 @@ protected:
     void sinAvisos() const;
 
     std::unique_ptr<ServicioPrueba> s;
+    DividirController m_division;
 };
