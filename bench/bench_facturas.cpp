@@ -4,10 +4,10 @@
 // for the data version, the two phases alternating in the same run. Ends by checking, from
 // a fresh connection after the service has stopped, that every invoice acknowledged is in
 // the database file, for what it was acknowledged, numbered without gaps or repeats.
-#include "almacen.h"
+#include "almacen/almacen.h"
 #include "carga_servicio.h"
-#include "cuerpo_post.h"
-#include "servidor.h"
+#include "peticion/cuerpo_post.h"
+#include "http/servidor.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -4,9 +4,9 @@
 // in the same run. Ends by checking, from a fresh connection after the service has
 // stopped, that every unit acknowledged with success is in the database file and that
 // every line holds a price no later acknowledged change could have replaced.
-#include "almacen.h"
+#include "almacen/almacen.h"
 #include "carga_servicio.h"
-#include "servidor.h"
+#include "http/servidor.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,7 +1,7 @@
 // The service's readers of what a checkout posts, on any bytes: the payments, checked as an
 // invoice would check them, and the split; an answer or a refusal, nothing else.
-#include "cobro.h"
-#include "procedimientos.h"
+#include "base/error.h"
+#include "reglas/cobro.h"
 
 #include <cstddef>
 #include <cstdint>

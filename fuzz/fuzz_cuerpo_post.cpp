@@ -1,7 +1,7 @@
 // The service's readers of POST bodies on any bytes, the body and the recovery request
 // it may carry: an answer or a reason, nothing else.
-#include "cuerpo_post.h"
-#include "peticion_recuperacion.h"
+#include "peticion/cuerpo_post.h"
+#include "peticion/peticion_recuperacion.h"
 
 #include <cstddef>
 #include <cstdint>

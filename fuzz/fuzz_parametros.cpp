@@ -1,5 +1,5 @@
 // The service's reading of query parameters: any key and value, read as every form.
-#include "procedimientos.h"
+#include "procedimientos/procedimientos.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cuerpo_post.h"
+#include "peticion/cuerpo_post.h"
 
 #include <QTest>
 

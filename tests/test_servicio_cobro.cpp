@@ -4,7 +4,7 @@
 // operations and records, so what is checked is what the client reads.
 #include "app_controler.h"
 #include "cobro_prueba.h"
-#include "cuerpo_post.h"
+#include "peticion/cuerpo_post.h"
 #include "pedidos_prueba.h"
 #include "tareas.h"
 

@@ -1,7 +1,7 @@
 // comandas-servicio: the reference management service.
-#include "almacen.h"
-#include "pedidos_ejemplo.h"
-#include "servidor.h"
+#include "almacen/almacen.h"
+#include "procedimientos/pedidos_ejemplo.h"
+#include "http/servidor.h"
 
 #include <csignal>
 #include <cstdio>

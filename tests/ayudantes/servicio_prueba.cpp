@@ -1,7 +1,7 @@
 #include "servicio_prueba.h"
 
 #include "app_controler.h"
-#include "procedimientos.h"
+#include "procedimientos/procedimientos.h"
 
 #include <algorithm>
 #include <fstream>

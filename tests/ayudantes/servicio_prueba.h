@@ -1,9 +1,9 @@
 #pragma once
 
-#include "almacen.h"
+#include "almacen/almacen.h"
 #include "entorno_pruebas.h"
 #include "guiones.h"
-#include "servidor.h"
+#include "http/servidor.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

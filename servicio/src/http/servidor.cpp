@@ -1,0 +1,350 @@
+#include "http/servidor.h"
+
+#include "http/cola_trabajo.h"
+#include "peticion/cuerpo_post.h"
+#include "http/servidor_http.h"
+
+#include <httplib.h>
+
+#include <utility>
+
+
+namespace servicio {
+
+namespace {
+
+constexpr const char *kBase = "/WcfServiceLibraryMorlant/";
+constexpr const char *kTipoJson = "application/json; charset=utf-8";
+constexpr int kRetrasoMaximoMs = 120'000;
+constexpr std::size_t kCuerpoEnRegistro = 4096;
+
+// The body of the POST this thread is handling, for the request log.
+thread_local std::string t_cuerpoLeido;
+
+std::multimap<std::string, std::string> parametrosDe(const httplib::Request &req)
+{
+    return {req.params.begin(), req.params.end()};
+}
+
+// The sign-in code is a secret: it never goes into the log.
+std::string sinClave(std::string texto)
+{
+    for (std::size_t pos = 0; (pos = texto.find("psw=", pos)) != std::string::npos; pos += 8) {
+        if (pos > 0 && texto[pos - 1] != '&' && texto[pos - 1] != '?')
+            continue;
+        const std::size_t fin = texto.find('&', pos);
+        texto.replace(pos + 4, (fin == std::string::npos ? texto.size() : fin) - pos - 4, "****");
+    }
+    return texto;
+}
+
+std::string queryDe(const httplib::Request &req)
+{
+    const auto pos = req.target.find('?');
+    return pos == std::string::npos ? std::string() : req.target.substr(pos + 1);
+}
+
+void responderJson(httplib::Response &res, const Json &cuerpo, int estado = 200)
+{
+    res.status = estado;
+    // Texts are checked on the way in; replacing any broken byte keeps one bad row from
+    // silencing a whole answer.
+    res.set_content(cuerpo.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kTipoJson);
+}
+
+void responderError(httplib::Response &res, const std::string &mensaje, int estado = 200)
+{
+    Json e;
+    e["error"] = mensaje;
+    responderJson(res, e, estado);
+}
+
+bool esLocal(const std::string &direccion)
+{
+    return direccion == "127.0.0.1" || direccion == "::1" || direccion.rfind("127.", 0) == 0
+           || direccion == "::ffff:127.0.0.1";
+}
+
+} // namespace
+
+Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
+    // A worker waiting for the disk hands its turn to another request, which may join the same flush.
+    : m_procedimientos(almacen,
+                       [](Almacen &a, std::uint64_t lote) {
+                           ColaTrabajo::Espera espera;
+                           a.esperarLote(lote);
+                       })
+    , m_http(std::make_unique<ServidorHttp>())
+    , m_controlDeFallos(controlDeFallos)
+{
+    // The library listens with a backlog of 5: a burst of waiters connecting at once
+    // would have their connections dropped and retried a second later. Keep the
+    // listening socket to widen the queue once it is bound.
+    m_http->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        m_socketEscucha = sock;
+    });
+    m_http->new_task_queue = [] { return new ColaTrabajo(kTrabajadoresActivos, kTrabajadores); };
+    m_http->set_payload_max_length(kCuerpoMaximo);
+    m_http->set_read_timeout(5, 0);
+    m_http->set_write_timeout(5, 0);
+    // Clients open a connection per request; holding it would only tie up a thread.
+    m_http->set_keep_alive_max_count(1);
+    m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // The most recent requests only: a long-running service must not grow without end.
+        if (m_registro.size() >= kRegistroMaximo)
+            m_registro.erase(m_registro.begin(), m_registro.begin() + kRegistroMaximo / 2);
+        // A POST's body is read by its handler, on this same thread.
+        const std::string cuerpo = req.body.empty() ? std::exchange(t_cuerpoLeido, {}) : req.body.substr(0, kCuerpoEnRegistro);
+        m_registro.push_back({req.method, req.path, sinClave(queryDe(req)), cuerpo, res.status});
+    });
+    m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+        std::string que = "desconocido";
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception &e) {
+            que = e.what();
+        } catch (...) {
+        }
+        responderError(res, "Error interno del servicio: " + que, 500);
+    });
+    rutas();
+}
+
+Servidor::~Servidor()
+{
+    parar();
+}
+
+int Servidor::enlazar(const std::string &direccion, int puerto)
+{
+    const int elegido = puerto == 0 ? m_http->bind_to_any_port(direccion)
+                                    : (m_http->bind_to_port(direccion, puerto) ? puerto : -1);
+    if (elegido > 0 && m_socketEscucha >= 0)
+        ::listen(m_socketEscucha, kColaConexiones);
+    return elegido;
+}
+
+void Servidor::atender()
+{
+    m_http->listen_after_bind();
+}
+
+void Servidor::atenderEnHilo()
+{
+    m_hilo = std::thread([this] { m_http->listen_after_bind(); });
+    for (int i = 0; i < 5000 && !m_http->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Servidor::parar()
+{
+    m_http->stop();
+    if (m_hilo.joinable())
+        m_hilo.join();
+}
+
+void Servidor::setPlazoPeticion(std::chrono::milliseconds plazo)
+{
+    m_http->setPlazoPeticion(plazo);
+}
+
+std::vector<EntradaRegistro> Servidor::registro() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_registro;
+}
+
+void Servidor::limpiarRegistro()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_registro.clear();
+}
+
+void Servidor::inyectarFallo(const std::string &procedimiento, Fallo fallo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fallos[procedimiento] = std::move(fallo);
+}
+
+void Servidor::quitarFallos()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fallos.clear();
+}
+
+bool Servidor::aplicarFallo(const std::string &clave, httplib::Response &res)
+{
+    Fallo fallo;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_fallos.find(clave);
+        if (it == m_fallos.end())
+            return false;
+        fallo = it->second;
+    }
+    switch (fallo.tipo) {
+    case Fallo::Tipo::retraso:
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(fallo.retrasoMs, 0, kRetrasoMaximoMs)));
+        return false;
+    case Fallo::Tipo::estado:
+        res.status = fallo.estado;
+        res.set_content("<html><head><title>Error</title></head><BODY><h1>Error " + std::to_string(fallo.estado)
+                            + "</h1><p>" + (fallo.texto.empty() ? "Fallo inyectado" : fallo.texto) + "</p></BODY></html>",
+                        "text/html");
+        return true;
+    case Fallo::Tipo::texto:
+        res.set_content(fallo.texto, "text/plain; charset=utf-8");
+        return true;
+    case Fallo::Tipo::error:
+    case Fallo::Tipo::info: {
+        Json j;
+        j[fallo.tipo == Fallo::Tipo::error ? "error" : "info"] = fallo.texto;
+        responderJson(res, j);
+        return true;
+    }
+    case Fallo::Tipo::cortar:
+        cortar(res);
+        return true;
+    case Fallo::Tipo::cortarTras:
+        break;
+    }
+    return false;
+}
+
+bool Servidor::cortaTras(const std::string &clave)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_fallos.find(clave);
+    return it != m_fallos.end() && it->second.tipo == Fallo::Tipo::cortarTras;
+}
+
+void Servidor::cortar(httplib::Response &res)
+{
+    // Headers promise a body that never comes: the client sees the connection drop. An answer
+    // already written would be sent instead of the provider.
+    res.body.clear();
+    res.headers.erase("Content-Length");
+    res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
+}
+
+void Servidor::rutas()
+{
+    const std::string base = kBase;
+    m_http->Get(base + "Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
+        ColaTrabajo::Turno turno;
+        const std::string clave = "prcs=" + req.get_param_value("prcs");
+        if (aplicarFallo(clave, res))
+            return;
+        try {
+            const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
+            responderJson(res, m_procedimientos.camarero(d, Parametros(parametrosDe(req))));
+        } catch (const ErrorServicio &e) {
+            responderError(res, e.what());
+        }
+        if (cortaTras(clave))
+            cortar(res);
+    });
+    m_http->Get(base + "ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
+        ColaTrabajo::Turno turno;
+        if (aplicarFallo("accion=" + req.get_param_value("accion"), res))
+            return;
+        try {
+            const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
+            responderJson(res, m_procedimientos.cocina(d, Parametros(parametrosDe(req))));
+        } catch (const ErrorServicio &e) {
+            responderError(res, e.what());
+        }
+    });
+    // The body is read here, not by the library: its size limit holds only for a stated
+    // length, and a chunked or compressed body could grow past any bound while read.
+    m_http->Post(base + "QuorvelPost", [this](const httplib::Request &req, httplib::Response &res,
+                                              const httplib::ContentReader &leer) {
+        if (req.has_header("Transfer-Encoding") || req.has_header("Content-Encoding")) {
+            responderError(res, "El cuerpo de la petición debe llegar entero, con su longitud y sin comprimir", 400);
+            return;
+        }
+        std::string texto;
+        bool grande = false;
+        try {
+            grande = req.has_header("Content-Length") && std::stoull(req.get_header_value("Content-Length")) > kCuerpoMaximo;
+        } catch (const std::exception &) {
+            responderError(res, "La longitud del cuerpo no es un número", 400);
+            return;
+        }
+        std::size_t recibidos = 0;
+        const bool leido = leer([&texto, &grande, &recibidos](const char *datos, std::size_t n) {
+            // Past the limit the rest is drained, a few times the limit at most, so that the
+            // sender gets to read the refusal.
+            recibidos += n;
+            grande = grande || recibidos > kCuerpoMaximo;
+            if (!grande)
+                texto.append(datos, n);
+            return recibidos <= 4 * kCuerpoMaximo;
+        });
+        if (grande) {
+            res.status = 413;
+            return;
+        }
+        if (!leido) {
+            responderError(res, "El cuerpo de la petición no llegó entero", 400);
+            return;
+        }
+        t_cuerpoLeido = texto.substr(0, kCuerpoEnRegistro);
+        ColaTrabajo::Turno turno;
+        std::string porQue;
+        const auto cuerpo = leerCuerpoPost(texto, &porQue);
+        if (!cuerpo) {
+            responderError(res, "Cuerpo de la petición no válido: " + porQue);
+            return;
+        }
+        if (aplicarFallo("post=" + std::to_string(cuerpo->prcs), res))
+            return;
+        try {
+            responderJson(res, m_procedimientos.enviado(*cuerpo));
+        } catch (const ErrorServicio &e) {
+            responderError(res, e.what());
+        }
+    });
+    if (!m_controlDeFallos)
+        return;
+    // Only for tests and demos, and only from this machine.
+    m_http->Post("/_pruebas/fallo", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!esLocal(req.remote_addr)) {
+            res.status = 403;
+            return;
+        }
+        static const std::map<std::string, Fallo::Tipo> tipos{
+            {"retraso", Fallo::Tipo::retraso}, {"estado", Fallo::Tipo::estado}, {"texto", Fallo::Tipo::texto},
+            {"error", Fallo::Tipo::error},     {"info", Fallo::Tipo::info},     {"cortar", Fallo::Tipo::cortar},
+            {"cortarTras", Fallo::Tipo::cortarTras}};
+        const auto tipo = tipos.find(req.get_param_value("tipo"));
+        if (!req.has_param("procedimiento") || tipo == tipos.end()) {
+            responderError(res, "Indique procedimiento y tipo (retraso, estado, texto, error, info, cortar, cortarTras)", 400);
+            return;
+        }
+        Fallo f;
+        f.tipo = tipo->second;
+        f.texto = req.get_param_value("texto");
+        try {
+            f.retrasoMs = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
+            f.estado = req.has_param("estado") ? std::stoi(req.get_param_value("estado")) : 500;
+        } catch (const std::exception &) {
+            responderError(res, "«ms» y «estado» deben ser enteros", 400);
+            return;
+        }
+        inyectarFallo(req.get_param_value("procedimiento"), f);
+        responderJson(res, "OK");
+    });
+    m_http->Delete("/_pruebas/fallo", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!esLocal(req.remote_addr)) {
+            res.status = 403;
+            return;
+        }
+        quitarFallos();
+        responderJson(res, "OK");
+    });
+}
+
+} // namespace servicio

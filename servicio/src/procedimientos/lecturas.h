@@ -1,0 +1,24 @@
+#pragma once
+
+#include "reglas/articulo.h"
+#include "reglas/division.h"
+#include "reglas/partes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace servicio {
+
+class Almacen;
+
+// Refuses clearly an id that is not on the card.
+Articulo leerArticulo(Almacen &almacen, std::int64_t id);
+// The parts under a line, in the order they were written.
+std::vector<ParteGuardada> partesGuardadas(Almacen &almacen, std::int64_t padre);
+// The lines of a document with what is still to bill of them; for a compound or a menu,
+// its parts and billed units too.
+std::vector<LineaDocumento> lineasPorFacturar(Almacen &almacen, std::int64_t documento);
+// What a checkout of the document bills: all that is still to bill, or the split posted.
+Seleccion seleccionDe(Almacen &almacen, std::int64_t documento, const std::vector<LineaDividida> *division);
+
+} // namespace servicio

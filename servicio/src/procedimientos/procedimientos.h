@@ -1,0 +1,190 @@
+#pragma once
+
+#include "almacen/almacen.h"
+#include "almacen/cola_impresion.h"
+#include "base/error.h"
+#include "base/json.h"
+#include "peticion/dispositivo.h"
+#include "peticion/parametros.h"
+#include "reglas/articulo.h"
+#include "reglas/cobro.h"
+#include "reglas/impresion.h"
+#include "reglas/partes.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace servicio {
+
+struct CuerpoPost;
+struct PeticionRecuperacion;
+struct Seleccion;
+
+// The procedures of the management service over the store. Each runs under the
+// store's lock and in one transaction; the answer is built only after it committed.
+class Procedimientos
+{
+public:
+    // Waits, without the store's lock, until a batch is on disk (Almacen::esperarLote): a
+    // server lets another request work meanwhile.
+    using EsperaDeLote = std::function<void(Almacen &, std::uint64_t lote)>;
+
+    // Kitchen tickets go to the spool folder beside the database file.
+    explicit Procedimientos(Almacen &almacen, EsperaDeLote esperar = {});
+
+    // GET .../Quorvel?x=&uuid=&prcs=N...
+    Json camarero(const Dispositivo &d, const Parametros &p);
+    // POST .../QuorvelPost
+    Json enviado(const CuerpoPost &cuerpo);
+    // GET .../ZelmoraVextra?x=[&uuid=]&accion=...
+    Json cocina(const Dispositivo &d, const Parametros &p);
+
+    // Invoices an open document whole, paid in cash, as the till would: the demo's example
+    // orders and the tests close documents with it.
+    void cerrarCobrado(std::int64_t documento);
+
+private:
+    // Runs one step under the store's lock and returns once what it wrote or read is on disk.
+    void enTurno(const std::function<void()> &paso);
+    template<class F>
+    auto ejecutar(F &&paso)
+    {
+        std::optional<std::invoke_result_t<F &>> resultado;
+        enTurno([&] { resultado.emplace(paso()); });
+        return std::move(*resultado);
+    }
+    Json despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs);
+
+    // The waiter's procedures, by number.
+    Json version(const Dispositivo &d);
+    Json iniciarSesion(const Dispositivo &d, const Parametros &p);
+    Json areas();
+    Json carta(const Parametros &p);
+    Json mesas(const Parametros &p);
+    Json documentos(const Parametros &p);
+    Json abrirMesa(const Dispositivo &d, const Parametros &p);
+    Json lineasActuales(const Dispositivo &d);
+    Json liberar(const Dispositivo &d);
+    Json anular(const Dispositivo &d);
+    Json describirMesa(const Dispositivo &d, const Parametros &p);
+    Json cambiarComensales(const Dispositivo &d, const Parametros &p);
+    // Printing writes its ticket between two turns, never under the lock.
+    Json imprimirComanda(const Dispositivo &d);
+    Json comentarioCocina(const Dispositivo &d, const Parametros &p);
+    Json guardarComentario(const Dispositivo &d, const std::string &texto, bool imprimir);
+    Json recuperables();
+    Json recuperar(const PeticionRecuperacion &peticion);
+    Json articulo(const Dispositivo &d, const Parametros &p);
+    Json articuloPorPeso(const Dispositivo &d, const Parametros &p);
+    Json borrarLinea(const Dispositivo &d, const Parametros &p);
+    Json renombrarLinea(const Dispositivo &d, const Parametros &p);
+    Json soloFijos(const Parametros &p);
+    Json modificarLinea(std::int64_t documento, std::int64_t id, const Parametros &p);
+    // Compounds and set menus: their sheets, and the choices posted for them.
+    Json fichaCompuesto(const Dispositivo &d, const Parametros &p);
+    Json guardarCompuesto(const Dispositivo &d, const CuerpoPost &c);
+    Json fichaDeMenu(const Dispositivo &d, const Parametros &p);
+    Json guardarMenu(const Dispositivo &d, const CuerpoPost &c);
+    // Billing: the checkout data, the lines to split, invoicing and the customer's bill.
+    Json datosCobro(const Dispositivo &d, const Parametros &p);
+    Json lineasParaDividir(const Dispositivo &d);
+    Json facturar(const Dispositivo &d, const CuerpoPost &c);
+    Json imprimirCuenta(const Dispositivo &d, const CuerpoPost &c);
+    // The kind of document asked for (0: the till's default) and its series at that moment.
+    struct TipoDocumento
+    {
+        std::int64_t tipo = 0;
+        std::string nombre;
+        std::string serie;
+    };
+    TipoDocumento tipoDocumento(std::int64_t pedido, std::int64_t momento);
+    std::int64_t siguienteNumero(const std::string &serie);
+    std::vector<FormaPago> formasPago();
+    // Writes the invoice of what the selection bills, paid so, and marks it billed.
+    void emitirFactura(std::int64_t documento, const TipoDocumento &tipo, const Seleccion &s, const DocumentoCobro &cobro,
+                       const Dispositivo &quien, std::int64_t momento);
+    // Off its table, numbered for the day and offered for recovery until the day ends.
+    void cerrarComoCobrado(std::int64_t documento);
+    CuentaTicket cuentaDe(const Dispositivo &d, std::int64_t documento, const Seleccion &s, const DocumentoCobro &cobro);
+    // The kitchen's.
+    Json comandas(const Dispositivo &d, const Parametros &p);
+    Json marcar(const Parametros &p);
+
+    // The document a device holds: its session row points at it, open or not.
+    struct Retenido
+    {
+        std::int64_t documento = 0;
+        bool abierto = false;
+        std::string mesa;
+    };
+    Retenido retenidoPor(const Dispositivo &d);
+    // The open document a device works on; refuses clearly when it has none.
+    std::int64_t documentoDe(const Dispositivo &d);
+    // The waiter signed in on this device; empty when none is.
+    std::string nombreUsuario(const Dispositivo &d);
+    // This device ended its document itself, cancelled or invoiced whole, and has not
+    // opened or left since.
+    bool terminoElMismo(const Dispositivo &d);
+    ComandaTicket comandaParaImprimir(const Dispositivo &d, std::vector<std::int64_t> &lineas);
+    CabeceraTicket cabeceraTicket(const Dispositivo &d, std::int64_t documento);
+    void comprobarLinea(std::int64_t documento, std::int64_t linea);
+    void olvidarDescripcion(std::int64_t documento);
+
+    // The last sheet of each kind handed to a device: a posted choice applies to it.
+    struct FichaEntregada
+    {
+        std::string accion;
+        std::int64_t id = 0;
+        std::int64_t plato = 0;
+        Json hoja;
+    };
+    void entregarFicha(const Dispositivo &d, const char *clase, const std::string &accion, std::int64_t id,
+                       std::int64_t plato, const Json &hoja);
+    // Refuses clearly when none was handed out for the document the device has open.
+    FichaEntregada fichaEntregada(const Dispositivo &d, const char *clase);
+    void olvidarFicha(const Dispositivo &d, const char *clase);
+    // An own line of that kind in the document; refuses any other.
+    LineaCabecera cabeceraDe(std::int64_t documento, std::int64_t linea, std::int64_t clase);
+    // What a choice posted on a sheet handed out changes: the own line of that kind it was
+    // handed out for (MODIFICAR) or a new one (linea 0), and the article of it.
+    struct Destino
+    {
+        bool modificar = false;
+        std::int64_t linea = 0;
+        LineaCabecera cabecera;
+        Articulo articulo;
+    };
+    Destino destinoDe(std::int64_t documento, const FichaEntregada &entregada, std::int64_t clase);
+    // Writes the line and the parts of its units in one change, forgets the sheet, and
+    // answers with the document's lines.
+    Json guardarEleccion(const Dispositivo &d, const char *ficha, std::int64_t documento, const Destino &destino,
+                         const Cabecera &cabecera, const std::vector<UnidadPartes> &partes);
+    // Writes a new own line (linea 0) or the new units of an existing one; returns its id.
+    std::int64_t escribirCabecera(std::int64_t documento, std::int64_t linea, const Cabecera &c);
+    // Keeps under a line the parts of each unit, reusing the parts of a unit that are still
+    // the same so that the kitchen's marks on them stay.
+    void guardarPartes(std::int64_t documento, std::int64_t padre, const std::vector<UnidadPartes> &unidades);
+    void insertarParte(std::int64_t documento, std::int64_t padre, std::int64_t unidad, const Parte &p);
+    // A kept part (and its own parts) into another unit, course or weight; the kitchen hears of it.
+    void moverParte(std::int64_t id, std::int64_t unidad, const Parte &p);
+    // Tells the kitchen about a line's units, course or name; a new arrival restarts its age.
+    void tocarLineaCocina(std::int64_t linea, bool reiniciarEdad = true);
+
+    Almacen &m_almacen;
+    EsperaDeLote m_esperarLote;
+    ColaImpresion m_impresion;
+};
+
+// Descriptions and line names, in characters.
+inline constexpr std::size_t kLargoMaximoTexto = 200;
+
+// Bits of a table's state besides being in use: the customer's bill printed, and a paid
+// document brought back by recovery.
+inline constexpr std::int64_t kEstadoImpreso = 2;
+inline constexpr std::int64_t kEstadoRecuperado = 8;
+
+} // namespace servicio
