@@ -4,8 +4,8 @@
 // operations and records, so what is checked is what the client reads.
 #include "app_controler.h"
 #include "cobro_prueba.h"
-#include "peticion/cuerpo_post.h"
 #include "pedidos_prueba.h"
+#include "peticion/cuerpo_post.h"
 #include "tareas.h"
 
 #include <httplib.h>
