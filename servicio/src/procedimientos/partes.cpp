@@ -108,33 +108,18 @@ Json Procedimientos::guardarEleccion(const Dispositivo &d, const char *ficha, st
 std::int64_t Procedimientos::escribirCabecera(std::int64_t documento, std::int64_t linea, const Cabecera &c)
 {
     if (linea == 0) {
-        SQLite::Statement &q = m_almacen.sentencia(
+        m_almacen.ejecutar(
             "INSERT INTO lineas(documento, articulo, nombre, uds, precio, plato1, plato2, plato3, plato4, impresora,"
-            " clase, eleccion) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        q.bind(1, documento);
-        q.bind(2, c.articulo);
-        q.bind(3, c.nombre);
-        q.bind(4, double(c.uds));
-        q.bind(5, c.precio);
-        for (int i = 0; i < 4; ++i)
-            q.bind(6 + i, c.platos[std::size_t(i)]);
-        q.bind(10, c.impresora);
-        q.bind(11, c.clase);
-        q.bind(12, c.eleccion);
-        q.exec();
+            " clase, eleccion) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            documento, c.articulo, c.nombre, double(c.uds), c.precio, c.platos[0], c.platos[1], c.platos[2], c.platos[3],
+            c.impresora, c.clase, c.eleccion);
         return m_almacen.db().getLastInsertRowid();
     }
     // Its price and name may have been changed on the line: they stay.
-    SQLite::Statement &q = m_almacen.sentencia(
-        "UPDATE lineas SET uds = ?, uds_regalo = MIN(uds_regalo, ?), plato1 = ?, plato2 = ?, plato3 = ?, plato4 = ?,"
-        " eleccion = ? WHERE id = ?");
-    q.bind(1, double(c.uds));
-    q.bind(2, double(c.uds));
-    for (int i = 0; i < 4; ++i)
-        q.bind(3 + i, c.platos[std::size_t(i)]);
-    q.bind(7, c.eleccion);
-    q.bind(8, linea);
-    q.exec();
+    m_almacen.ejecutar(
+        "UPDATE lineas SET uds = ?1, uds_regalo = MIN(uds_regalo, ?1), plato1 = ?2, plato2 = ?3, plato3 = ?4,"
+        " plato4 = ?5, eleccion = ?6 WHERE id = ?7",
+        double(c.uds), c.platos[0], c.platos[1], c.platos[2], c.platos[3], c.eleccion, linea);
     return linea;
 }
 
