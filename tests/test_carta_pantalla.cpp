@@ -23,6 +23,7 @@
 #include "servicio_prueba.h"
 #include "tarjeta_mesa.h"
 #include "tabla_unidades.h"
+#include "tareas.h"
 #include "text_extendido.h"
 #include "ventana_principal.h"
 
@@ -215,10 +216,14 @@ void TestCartaPantalla::atrasSinRedSeQueda()
 
 void TestCartaPantalla::anadidoCortadoSeRelee()
 {
+    // As the areas page does on the way in: this service keeps change ids.
+    QVERIFY(ok(GBL::oCn->getVersionDatos()));
+    QVERIFY(GBL::oCn->idsDeCambio);
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
     const DRowArticuloCarta art = GBL::lstCarta.first().articulos.first();
-    // The service adds it, then the connection drops before the answer.
+    // The service adds it, then the connection drops before any byte of the answer, again on
+    // every copy the transport sends by itself: the line is there once.
     servicio::Fallo corte;
     corte.tipo = servicio::Fallo::Tipo::cortarTras;
     s->servidor().inyectarFallo("prcs=7", corte);

@@ -1,8 +1,12 @@
 #include "app_controler.h"
 #include "conexion_prueba.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -13,6 +17,17 @@ struct Caso
     std::function<void()> llamar;
     QList<QByteArray> rutas; // what must arrive, in order
 };
+
+// The requests that change the service's data: to a service that keeps change ids they carry one.
+const QList<QByteArray> kCambios = {"&prcs=2&", "&prcs=5", "&prcs=16", "&prcs=28&", "&prcs=21&", "&prcs=27",
+                                    "&prcs=29&", "&prcs=7&", "&prcs=9&", "&prcs=22&", "&prcs=8&"};
+
+bool esCambio(const QByteArray &ruta)
+{
+    return std::any_of(kCambios.begin(), kCambios.end(), [&ruta](const QByteArray &c) {
+        return ruta.contains(c) && (c.endsWith('&') || ruta.endsWith(c));
+    });
+}
 
 const QByteArray kId = "6d94da70-f82b-11f1-9938-bb465be28c1d";
 const QByteArray kCam = "/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=" + kId;
@@ -90,10 +105,10 @@ QList<CasoPost> casosPost()
         {"recuperar", [o] { esperar(o()->recuperarDoc(QStringLiteral("{}"))); },
          "{x: 89, idArticulo: 0, av: 3, tipoDoc: 0, uuid: '" + id
              + "', prcs: 18, accion: '', modo: '', json: '{}', jsonDivDoc: '', jsonCheckOut: ''}"},
-        {"facturar", [o] { esperar(o()->checkOut(QStringLiteral("C"), QStringLiteral("D"), 4)); },
+        {"facturar", [o] { esperar(o()->checkOut(QStringLiteral("C"), QStringLiteral("D"), 4, QString())); },
          "{x: 89, idArticulo: 0, av: 0, tipoDoc: 4, uuid: '" + id
              + "', prcs: 13, accion: '', modo: '', json: '', jsonDivDoc: 'D', jsonCheckOut: 'C'}"},
-        {"imprimir cuenta", [o] { esperar(o()->imprimirCheckOut(QStringLiteral("C"), QString(), 1)); },
+        {"imprimir cuenta", [o] { esperar(o()->imprimirCheckOut(QStringLiteral("C"), QString(), 1, QString())); },
          "{x: 89, idArticulo: 0, av: 0, tipoDoc: 1, uuid: '" + id
              + "', prcs: 14, accion: '', modo: '', json: '', jsonDivDoc: '', jsonCheckOut: 'C'}"},
     };
@@ -108,6 +123,9 @@ class TestOperaciones final : public QObject
 private slots:
     void consultas_data();
     void consultas();
+    void cambiosConId_data();
+    void cambiosConId();
+    void postsConId();
     void cuerposPost_data();
     void cuerposPost();
     void marcaDeCocinaEsUnGetDesnudo();
@@ -144,6 +162,66 @@ void TestOperaciones::consultas()
         QCOMPARE(p.cabeceras.value("access-control-allow-methods"), QByteArray("GET, HEAD"));
     }
     QVERIFY(c.dialogos.vistos.isEmpty());
+}
+
+void TestOperaciones::cambiosConId_data()
+{
+    consultas_data();
+}
+
+void TestOperaciones::cambiosConId()
+{
+    QFETCH(int, indice);
+    ConexionPrueba c;
+    GBL::oCn->idsDeCambio = true;
+    const Caso caso = casosGet().at(indice);
+    caso.llamar();
+    caso.llamar();
+    QCOMPARE(c.servidor.recibidas.size(), 2 * caso.rutas.size());
+    static const QRegularExpression conId(QStringLiteral("^(.*)&idCambio=([0-9a-f-]{36})$"));
+    QSet<QString> ids;
+    for (qsizetype i = 0; i < c.servidor.recibidas.size(); ++i) {
+        const QByteArray esperada = caso.rutas.at(i % caso.rutas.size());
+        const QString ruta = QString::fromUtf8(c.servidor.recibidas.at(i).ruta);
+        if (!esCambio(esperada)) {
+            QCOMPARE(ruta, QString::fromUtf8(esperada));
+            continue;
+        }
+        // The id goes last, so everything before it is what a service without ids receives.
+        const QRegularExpressionMatch m = conId.match(ruta);
+        QVERIFY2(m.hasMatch(), qPrintable(ruta));
+        QCOMPARE(m.captured(1), QString::fromUtf8(esperada));
+        ids.insert(m.captured(2));
+    }
+    // Every call is a change of its own.
+    QCOMPARE(ids.size(), std::count_if(c.servidor.recibidas.cbegin(), c.servidor.recibidas.cend(),
+                                       [](const PeticionRecibida &p) { return p.ruta.contains("&idCambio="); }));
+}
+
+void TestOperaciones::postsConId()
+{
+    ConexionPrueba c;
+    GBL::oCn->idsDeCambio = true;
+    for (const CasoPost &caso : casosPost()) {
+        c.servidor.recibidas.clear();
+        c.servidor.guion = {RespuestaGuion::json("[]")};
+        caso.llamar();
+        QCOMPARE(c.servidor.recibidas.size(), 1);
+        const QByteArray cuerpo = c.servidor.recibidas.first().cuerpo;
+        const QByteArray sinCierre = caso.cuerpo.chopped(1);
+        // Checkout's posts carry the caller's id, none here; the others a new one.
+        if (caso.cuerpo.contains("prcs: 13,") || caso.cuerpo.contains("prcs: 14,")) {
+            QCOMPARE(cuerpo, caso.cuerpo);
+            continue;
+        }
+        QVERIFY2(cuerpo.startsWith(sinCierre + ", idCambio: '"), cuerpo.constData());
+        QCOMPARE(cuerpo.size(), sinCierre.size() + qsizetype(strlen(", idCambio: '")) + 36 + 2);
+        QVERIFY(cuerpo.endsWith("'}"));
+    }
+    c.servidor.recibidas.clear();
+    c.servidor.guion = {RespuestaGuion::json("[]")};
+    esperar(GBL::oCn->checkOut(QStringLiteral("C"), QString(), 4, QStringLiteral("id-del-cobro")));
+    QVERIFY(c.servidor.recibidas.first().cuerpo.endsWith("jsonCheckOut: 'C', idCambio: 'id-del-cobro'}"));
 }
 
 void TestOperaciones::cuerposPost_data()
@@ -265,6 +343,7 @@ void TestOperaciones::versionDeDatos()
     QCOMPARE(GBL::versionDatos, QStringLiteral("17"));
     QVERIFY(GBL::pedirUsuario);
     QCOMPARE(GBL::nombreUsuario, QStringLiteral("Marta"));
+    QVERIFY(!GBL::oCn->idsDeCambio);
     // Without sign-in the name is not taken.
     QVERIFY(esperar(GBL::oCn->getVersionDatos()));
     QVERIFY(!GBL::pedirUsuario);
@@ -272,6 +351,13 @@ void TestOperaciones::versionDeDatos()
     // A failure leaves no version behind, so the areas page cannot go on.
     QVERIFY(!esperar(GBL::oCn->getVersionDatos()));
     QVERIFY(GBL::versionDatos.isEmpty());
+    // Ids go only to a service that says, each time it is asked, that it keeps them.
+    c.servidor.guion = {RespuestaGuion::json(R"([{"version":"17","pedirUsuario":false,"idsDeCambio":true}])"),
+                        RespuestaGuion::json(R"([{"version":"17","pedirUsuario":false}])")};
+    QVERIFY(esperar(GBL::oCn->getVersionDatos()));
+    QVERIFY(GBL::oCn->idsDeCambio);
+    QVERIFY(esperar(GBL::oCn->getVersionDatos()));
+    QVERIFY(!GBL::oCn->idsDeCambio);
 }
 
 void TestOperaciones::cocinaIlegibleConservaLaLista()

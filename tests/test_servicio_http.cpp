@@ -330,7 +330,7 @@ void TestServicioHttp::controlDeFallosSoloSiSePermite()
     QVERIFY(r);
     QCOMPARE(r->status, 404);
 
-    servicio::Servidor conControl(s->almacen(), true);
+    servicio::Servidor conControl(s->almacen(), {.controlDeFallos = true});
     const int puerto = conControl.enlazar("127.0.0.1", 0);
     conControl.atenderEnHilo();
     httplib::Client control("127.0.0.1", puerto);

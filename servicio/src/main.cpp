@@ -25,6 +25,8 @@ constexpr const char *kAyuda =
     "  --permitir-fallos   acepta órdenes de inyección de fallos, solo desde esta máquina\n"
     "  --pedidos-de-ejemplo  en una base de datos nueva, pone los pedidos de ejemplo de la\n"
     "                      semilla, para que la cocina tenga algo que mostrar\n"
+    "  --sin-ids-de-cambio no anuncia ni guarda los identificadores de cambio: cada petición\n"
+    "                      repetida se vuelve a hacer, como en un servicio que no los conoce\n"
     "  --help              muestra esta ayuda\n\n"
     "Al arrancar escribe en una línea de la salida estándar la dirección elegida,\n"
     "por ejemplo: http://127.0.0.1:8000\n";
@@ -37,6 +39,7 @@ struct Opciones
     std::string semilla = COMANDAS_SEMILLA_POR_DEFECTO;
     bool fallos = false;
     bool ejemplos = false;
+    bool idsDeCambio = true;
 };
 
 bool leerOpciones(int argc, char *argv[], Opciones &o)
@@ -63,6 +66,8 @@ bool leerOpciones(int argc, char *argv[], Opciones &o)
             o.fallos = true;
         } else if (a == "--pedidos-de-ejemplo") {
             o.ejemplos = true;
+        } else if (a == "--sin-ids-de-cambio") {
+            o.idsDeCambio = false;
         } else {
             throw std::runtime_error("opción desconocida: " + a);
         }
@@ -99,7 +104,7 @@ int main(int argc, char *argv[])
         servicio::Almacen almacen(o.baseDatos, semilla);
         if (o.ejemplos && almacen.recienSembrada())
             servicio::ponerPedidosDeEjemplo(almacen, semilla);
-        servicio::Servidor servidor(almacen, o.fallos);
+        servicio::Servidor servidor(almacen, {o.fallos, o.idsDeCambio});
         const int puerto = servidor.enlazar(o.direccion, o.puerto);
         if (puerto <= 0) {
             std::cerr << "comandas-servicio: no se puede escuchar en " << o.direccion << ":" << o.puerto << "\n";

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUuid>
 #include <QCoro/QCoroNetworkReply>
 
 using Json = nlohmann::json;
@@ -127,7 +128,14 @@ QString DRowPost::toJson() const
     QStringList partes;
     for (const auto &[clave, valor] : entradas)
         partes.append(clave + QLatin1String(": ") + valor);
+    if (!idCambio.isEmpty())
+        partes.append(QStringLiteral("idCambio: ") + cita(idCambio));
     return QLatin1Char('{') + partes.join(QLatin1String(", ")) + QLatin1Char('}');
+}
+
+QString ConexionWCF::nuevoIdCambio() const
+{
+    return idsDeCambio ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
 }
 
 ConexionWCF::ConexionWCF(QObject *parent)

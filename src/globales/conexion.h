@@ -32,6 +32,8 @@ struct DRowPost
     QString jsonDivDoc;
     QString jsonCheckOut;
     QString uuid;
+    // The change's own id, written last when there is one.
+    QString idCambio;
 
     // The body text; "x" is the waiter station at the moment of the call.
     QString toJson() const;
@@ -57,6 +59,12 @@ public:
     // The last request left but its outcome is unknown (no answer, a cut connection, an
     // answer that could not be read): the service may have carried it out.
     bool incierto = false;
+    // The service said (in its version answer) that it does a change sent with an id once,
+    // however many times it arrives: changes then carry one.
+    bool idsDeCambio = false;
+
+    // A new change's id; empty when the service does not keep them.
+    QString nuevoIdCambio() const;
 
     // The answer list: always a JSON array, empty after any failure.
     QCoro::Task<nlohmann::json> getJsonWCF(QString query, QString metodo = QStringLiteral("GET"),
@@ -105,8 +113,11 @@ public:
     // Billing
     QCoro::Task<bool> getDatosCheckOut(bool parcial, double total, qint64 nTipoDoc = 0);
     QCoro::Task<bool> getDividirDoc();
-    QCoro::Task<bool> checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc);
-    QCoro::Task<bool> imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc);
+    // `idCambio` is the caller's (none: sent without one): a retry of the same post after a lost
+    // answer sends it again.
+    QCoro::Task<bool> checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc, QString idCambio = {});
+    QCoro::Task<bool> imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc,
+                                       QString idCambio = {});
 
     // Kitchen
     QCoro::Task<bool> getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma = 2);
@@ -130,6 +141,8 @@ private:
     template<class R>
     bool leerEn(const nlohmann::json &lista, QList<R> &destino);
     QCoro::Task<bool> consulta(QString nombre, QString query, int seconds = 20);
+    // A GET that changes the service's data, with a new id of its own when the service keeps them.
+    QCoro::Task<bool> cambio(QString nombre, QString query);
     // A GET whose answer list replaces *destino (kept as it was when unreadable).
     template<class R>
     QCoro::Task<bool> consultaLista(QString nombre, QString query, QList<R> *destino, int seconds = 20,

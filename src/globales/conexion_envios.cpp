@@ -14,18 +14,19 @@ using Json = nlohmann::json;
 
 namespace {
 
-DRowPost nuevoPost(qint64 prcs)
+DRowPost nuevoPost(qint64 prcs, QString idCambio)
 {
     DRowPost post;
     post.prcs = prcs;
     post.uuid = GBL::idMovil;
+    post.idCambio = std::move(idCambio);
     return post;
 }
 
 // A compound's choice, whichever way it was made.
-DRowPost postCompuesto(const QString &modo, qint64 idArticulo, const QString &json)
+DRowPost postCompuesto(const QString &modo, qint64 idArticulo, const QString &json, QString idCambio)
 {
-    DRowPost post = nuevoPost(11);
+    DRowPost post = nuevoPost(11, std::move(idCambio));
     post.modo = modo;
     post.idArticulo = idArticulo;
     post.json = json;
@@ -33,9 +34,10 @@ DRowPost postCompuesto(const QString &modo, qint64 idArticulo, const QString &js
 }
 
 // Invoicing and printing the bill carry the same document.
-DRowPost postCobro(qint64 prcs, const QString &jsonCheckOut, const QString &jsonDivDoc, qint64 tipoDoc)
+DRowPost postCobro(qint64 prcs, const QString &jsonCheckOut, const QString &jsonDivDoc, qint64 tipoDoc,
+                   QString idCambio)
 {
-    DRowPost post = nuevoPost(prcs);
+    DRowPost post = nuevoPost(prcs, std::move(idCambio));
     post.tipoDoc = tipoDoc;
     post.jsonDivDoc = jsonDivDoc;
     post.jsonCheckOut = jsonCheckOut;
@@ -67,7 +69,7 @@ QCoro::Task<bool> ConexionWCF::guardarDocActual(QString nombre, DRowPost post)
 
 QCoro::Task<bool> ConexionWCF::recuperarDoc(QString json)
 {
-    DRowPost post = nuevoPost(18);
+    DRowPost post = nuevoPost(18, nuevoIdCambio());
     post.av = GBL::rowAV.morlantID;
     post.json = json;
     co_return co_await enviar(QStringLiteral("recuperarDoc"), post);
@@ -76,18 +78,18 @@ QCoro::Task<bool> ConexionWCF::recuperarDoc(QString json)
 QCoro::Task<bool> ConexionWCF::saveCompuestosBotones(qint64 idArticulo, QString json)
 {
     co_return co_await guardarDocActual(QStringLiteral("saveCompuestosBotones"),
-                                        postCompuesto(QStringLiteral("MODO_BOTONES"), idArticulo, json));
+                                        postCompuesto(QStringLiteral("MODO_BOTONES"), idArticulo, json, nuevoIdCambio()));
 }
 
 QCoro::Task<bool> ConexionWCF::saveCompuestosTabla(qint64 idArticulo, QString json)
 {
     co_return co_await guardarDocActual(QStringLiteral("saveCompuestosTabla"),
-                                        postCompuesto(QStringLiteral("MODO_TABLA"), idArticulo, json));
+                                        postCompuesto(QStringLiteral("MODO_TABLA"), idArticulo, json, nuevoIdCambio()));
 }
 
 QCoro::Task<bool> ConexionWCF::saveMenu(bool nuevo, qint64 idArticulo, QString json)
 {
-    DRowPost post = nuevoPost(20);
+    DRowPost post = nuevoPost(20, nuevoIdCambio());
     post.accion = nuevo ? QStringLiteral("NUEVO") : QStringLiteral("MODIFICAR");
     post.idArticulo = idArticulo;
     post.json = json;
@@ -107,14 +109,16 @@ QCoro::Task<bool> ConexionWCF::getDividirDoc()
     co_return co_await consultaLista(QStringLiteral("getDividirDoc"), QStringLiteral("&prcs=15"), &GBL::lstDividirDoc);
 }
 
-QCoro::Task<bool> ConexionWCF::checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
+QCoro::Task<bool> ConexionWCF::checkOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc, QString idCambio)
 {
-    co_return co_await enviar(QStringLiteral("checkOut"), postCobro(13, jsonCheckOut, jsonDivDoc, tipoDoc));
+    co_return co_await enviar(QStringLiteral("checkOut"), postCobro(13, jsonCheckOut, jsonDivDoc, tipoDoc, idCambio));
 }
 
-QCoro::Task<bool> ConexionWCF::imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc)
+QCoro::Task<bool> ConexionWCF::imprimirCheckOut(QString jsonCheckOut, QString jsonDivDoc, qint64 tipoDoc,
+                                                QString idCambio)
 {
-    co_return co_await enviar(QStringLiteral("imprimirCheckOut"), postCobro(14, jsonCheckOut, jsonDivDoc, tipoDoc));
+    co_return co_await enviar(QStringLiteral("imprimirCheckOut"),
+                              postCobro(14, jsonCheckOut, jsonDivDoc, tipoDoc, idCambio));
 }
 
 QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma)

@@ -36,11 +36,20 @@ QCoro::Task<bool> ConexionWCF::consulta(QString nombre, QString query, int secon
     co_return !co_await showError();
 }
 
+QCoro::Task<bool> ConexionWCF::cambio(QString nombre, QString query)
+{
+    const QString id = nuevoIdCambio();
+    if (!id.isEmpty())
+        query += QStringLiteral("&idCambio=") + id;
+    co_return co_await consulta(nombre, query);
+}
+
 QCoro::Task<bool> ConexionWCF::getVersionDatos()
 {
     QPointer<ConexionWCF> self(this);
     proceso = QStringLiteral("getVersionDatos");
     GBL::versionDatos.clear();
+    idsDeCambio = false;
     const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=23"), QStringLiteral("GET"), {}, 15);
     if (!self)
         co_return false;
@@ -52,8 +61,10 @@ QCoro::Task<bool> ConexionWCF::getVersionDatos()
                                         : QString();
             const bool pedir = LectorJson::booleano(primero, "pedirUsuario");
             const QString nombre = pedir ? LectorJson::texto(primero, "nombreUsuario") : QString();
+            const bool ids = LectorJson::booleano(primero, "idsDeCambio");
             GBL::versionDatos = version;
             GBL::pedirUsuario = pedir;
+            idsDeCambio = ids;
             if (pedir)
                 GBL::nombreUsuario = nombre;
         });
@@ -127,7 +138,7 @@ QCoro::Task<bool> ConexionWCF::getMesasAndDocs()
 QCoro::Task<bool> ConexionWCF::openMesaAndDoc(qint64 idMesa, qint64 comensales)
 {
     QPointer<ConexionWCF> self(this);
-    const bool abierta = co_await consulta(
+    const bool abierta = co_await cambio(
         QStringLiteral("openMesaAndDoc"),
         QStringLiteral("&prcs=2&av=%1&id_mesa=%2&comensales=%3").arg(GBL::rowAV.morlantID).arg(idMesa).arg(comensales));
     if (!abierta || !self)
@@ -142,32 +153,32 @@ QCoro::Task<bool> ConexionWCF::getDocHotelActual()
 
 QCoro::Task<> ConexionWCF::closeDoc()
 {
-    co_await consulta(QStringLiteral("getCloseDoc"), QStringLiteral("&prcs=5"));
+    co_await cambio(QStringLiteral("getCloseDoc"), QStringLiteral("&prcs=5"));
 }
 
 QCoro::Task<bool> ConexionWCF::anularDocumento()
 {
-    co_return co_await consulta(QStringLiteral("anularDocumento"), QStringLiteral("&prcs=16"));
+    co_return co_await cambio(QStringLiteral("anularDocumento"), QStringLiteral("&prcs=16"));
 }
 
 QCoro::Task<> ConexionWCF::describirMesa(QString nombre)
 {
-    co_await consulta(QStringLiteral("describirMesa"), QStringLiteral("&prcs=28&nombre=") + cod(nombre));
+    co_await cambio(QStringLiteral("describirMesa"), QStringLiteral("&prcs=28&nombre=") + cod(nombre));
 }
 
 QCoro::Task<> ConexionWCF::cambiarComensales(qint64 comensales)
 {
-    co_await consulta(QStringLiteral("cambiarComensales"), QStringLiteral("&prcs=21&comensales=%1").arg(comensales));
+    co_await cambio(QStringLiteral("cambiarComensales"), QStringLiteral("&prcs=21&comensales=%1").arg(comensales));
 }
 
 QCoro::Task<bool> ConexionWCF::imprimirComanda()
 {
-    co_return co_await consulta(QStringLiteral("imprimirComanda"), QStringLiteral("&prcs=27"));
+    co_return co_await cambio(QStringLiteral("imprimirComanda"), QStringLiteral("&prcs=27"));
 }
 
 QCoro::Task<bool> ConexionWCF::enviarComentarioCocina(QString msg, bool imprimir)
 {
-    const bool ok = co_await consulta(QStringLiteral("enviarComentarioCocina"),
+    const bool ok = co_await cambio(QStringLiteral("enviarComentarioCocina"),
                                       QStringLiteral("&prcs=29&msg=%1&imprimir=%2")
                                           .arg(cod(msg), imprimir ? QStringLiteral("1") : QStringLiteral("0")));
     co_return !ok;
@@ -189,19 +200,19 @@ QCoro::Task<QList<DRowDocRecuperado>> ConexionWCF::getDocsRecuperar()
 
 QCoro::Task<bool> ConexionWCF::addUpdArticulo(qint64 idArticulo, qint64 platoCocina)
 {
-    co_return co_await consulta(
+    co_return co_await cambio(
         QStringLiteral("addUpdArticulo"),
         QStringLiteral("&prcs=7&accion=NUEVO&id_articulo=%1&flag_invitar=0&plato_cocina=%2").arg(idArticulo).arg(platoCocina));
 }
 
 QCoro::Task<bool> ConexionWCF::borrarArticulo(qint64 idLinea)
 {
-    co_return co_await consulta(QStringLiteral("borrarArticulo"), QStringLiteral("&prcs=9&id_articulo=%1").arg(idLinea));
+    co_return co_await cambio(QStringLiteral("borrarArticulo"), QStringLiteral("&prcs=9&id_articulo=%1").arg(idLinea));
 }
 
 QCoro::Task<> ConexionWCF::cambiarNombreArt(qint64 idLinea, QString nombre)
 {
-    co_await consulta(QStringLiteral("cambiarNombreArt"),
+    co_await cambio(QStringLiteral("cambiarNombreArt"),
                       QStringLiteral("&prcs=22&id_articulo=%1&nombre=").arg(idLinea) + cod(nombre));
 }
 
@@ -245,5 +256,5 @@ QCoro::Task<bool> ConexionWCF::getMenu(bool nuevo, qint64 idArticulo)
 
 QCoro::Task<bool> ConexionWCF::updArtCalculadora(QString query)
 {
-    co_return co_await consulta(QStringLiteral("updArtCalculadora"), query);
+    co_return co_await cambio(QStringLiteral("updArtCalculadora"), query);
 }

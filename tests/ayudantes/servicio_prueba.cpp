@@ -18,7 +18,7 @@ nlohmann::json semillaDemo()
 
 } // namespace
 
-ServicioPrueba::ServicioPrueba()
+ServicioPrueba::ServicioPrueba(servicio::OpcionesServidor opciones) : m_opciones(opciones)
 {
     arrancar(0);
     entorno.guardarAjustes({{"url_server", "127.0.0.1"},
@@ -38,7 +38,7 @@ void ServicioPrueba::arrancar(int puerto)
 {
     m_almacen = std::make_unique<servicio::Almacen>(m_dir.filePath(QStringLiteral("servicio.sqlite")).toStdString(),
                                                     semillaDemo());
-    m_servidor = std::make_unique<servicio::Servidor>(*m_almacen);
+    m_servidor = std::make_unique<servicio::Servidor>(*m_almacen, m_opciones);
     m_puerto = m_servidor->enlazar("127.0.0.1", puerto);
     m_servidor->atenderEnHilo();
 }

@@ -15,7 +15,7 @@
 class ServicioPrueba
 {
 public:
-    ServicioPrueba();
+    explicit ServicioPrueba(servicio::OpcionesServidor opciones = {});
     ~ServicioPrueba();
 
     // Stops the service and starts it again on the same database file and port.
@@ -46,6 +46,7 @@ public:
 private:
     void arrancar(int puerto);
 
+    servicio::OpcionesServidor m_opciones;
     QTemporaryDir m_dir;
     std::unique_ptr<servicio::Almacen> m_almacen;
     std::unique_ptr<servicio::Servidor> m_servidor;

@@ -8,6 +8,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace servicio {
@@ -144,8 +149,10 @@ void Almacen::confirmarLotes()
             // The commit is in the log file; making it durable needs no lock, so the
             // next batch works meanwhile. Answers wait for this flush.
             lock.unlock();
+            // A commit whose flush failed may or may not be on disk: no answer can say either,
+            // so the service stops (devices re-read once it is back).
             if (error.empty() && !volcarRegistro())
-                error = "no se pudo volcar el registro de escritura a disco";
+                detenerTrasVolcadoFallido();
             {
                 std::lock_guard<std::mutex> lotes(m_mutexLotes);
                 if (!error.empty()) {
@@ -162,8 +169,23 @@ void Almacen::confirmarLotes()
     }
 }
 
+void Almacen::detenerTrasVolcadoFallido()
+{
+    const int error = errno;
+    std::fprintf(stderr,
+                 "comandas-servicio: no se pudo volcar el registro de escritura a disco (%s): lo último confirmado"
+                 " puede estar guardado o no, y el servicio se detiene para no contestar en falso\n",
+                 std::strerror(error));
+    std::fflush(stderr);
+    std::abort();
+}
+
 bool Almacen::volcarRegistro()
 {
+    if (m_fallarVolcado.exchange(false)) {
+        errno = EIO;
+        return false;
+    }
     if (m_descriptorWal < 0)
         m_descriptorWal = ::open((m_db.getFilename() + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
     return m_descriptorWal >= 0 && ::fdatasync(m_descriptorWal) == 0;

@@ -41,7 +41,7 @@ public:
     SQLite::Statement &consulta(const std::string &sql, const Valores &...valores)
     {
         SQLite::Statement &q = sentencia(sql);
-        int i = 0;
+        [[maybe_unused]] int i = 0;
         (q.bind(++i, valores), ...);
         return q;
     }
@@ -82,10 +82,13 @@ public:
     std::string config(const std::string &clave, const std::string &porDefecto = {});
     // This run created the file and seeded it.
     bool recienSembrada() const { return m_recienSembrada; }
+    // The next flush of the log fails, as a failing disk would (fault injection).
+    void fallarProximoVolcado() { m_fallarVolcado = true; }
 
 private:
     void confirmarLotes();
     bool volcarRegistro();
+    [[noreturn]] static void detenerTrasVolcadoFallido();
 
     std::mutex m_cerrojo;
     SQLite::Database m_db;
@@ -108,6 +111,7 @@ private:
     std::set<std::uint64_t> m_fallidos;
     std::string m_errorLote;
     bool m_recienSembrada = false;
+    std::atomic<bool> m_fallarVolcado{false};
     std::thread m_confirmador;
 };
 

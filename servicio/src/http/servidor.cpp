@@ -67,15 +67,16 @@ bool esLocal(const std::string &direccion)
 
 } // namespace
 
-Servidor::Servidor(Almacen &almacen, bool controlDeFallos)
+Servidor::Servidor(Almacen &almacen, OpcionesServidor opciones)
     // A worker waiting for the disk hands its turn to another request, which may join the same flush.
-    : m_procedimientos(almacen,
-                       [](Almacen &a, std::uint64_t lote) {
-                           ColaTrabajo::Espera espera;
-                           a.esperarLote(lote);
-                       })
+    : m_almacen(almacen)
+    , m_procedimientos(almacen, {[](Almacen &a, std::uint64_t lote) {
+                                     ColaTrabajo::Espera espera;
+                                     a.esperarLote(lote);
+                                 },
+                                 opciones.idsDeCambio})
     , m_http(std::make_unique<ServidorHttp>())
-    , m_controlDeFallos(controlDeFallos)
+    , m_controlDeFallos(opciones.controlDeFallos)
 {
     // The library listens with a backlog of 5: a burst of waiters connecting at once
     // would have their connections dropped and retried a second later. Keep the
@@ -174,16 +175,20 @@ void Servidor::quitarFallos()
     m_fallos.clear();
 }
 
-bool Servidor::aplicarFallo(const std::string &clave, httplib::Response &res)
+std::optional<Fallo> Servidor::tomarFallo(const std::string &clave)
 {
-    Fallo fallo;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_fallos.find(clave);
-        if (it == m_fallos.end())
-            return false;
-        fallo = it->second;
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_fallos.find(clave);
+    if (it == m_fallos.end())
+        return std::nullopt;
+    Fallo fallo = it->second;
+    if (it->second.veces > 0 && --it->second.veces == 0)
+        m_fallos.erase(it);
+    return fallo;
+}
+
+bool Servidor::responderFallo(const Fallo &fallo, httplib::Response &res)
+{
     switch (fallo.tipo) {
     case Fallo::Tipo::retraso:
         std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(fallo.retrasoMs, 0, kRetrasoMaximoMs)));
@@ -205,7 +210,7 @@ bool Servidor::aplicarFallo(const std::string &clave, httplib::Response &res)
         return true;
     }
     case Fallo::Tipo::cortar:
-        cortar(res);
+        ServidorHttp::cortarConexionActual();
         return true;
     case Fallo::Tipo::cortarTras:
         break;
@@ -213,20 +218,19 @@ bool Servidor::aplicarFallo(const std::string &clave, httplib::Response &res)
     return false;
 }
 
-bool Servidor::cortaTras(const std::string &clave)
+template<class F>
+void Servidor::responder(const std::string &clave, httplib::Response &res, F &&procedimiento)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_fallos.find(clave);
-    return it != m_fallos.end() && it->second.tipo == Fallo::Tipo::cortarTras;
-}
-
-void Servidor::cortar(httplib::Response &res)
-{
-    // Headers promise a body that never comes: the client sees the connection drop. An answer
-    // already written would be sent instead of the provider.
-    res.body.clear();
-    res.headers.erase("Content-Length");
-    res.set_content_provider(64, "application/json", [](std::size_t, std::size_t, httplib::DataSink &) { return false; });
+    const std::optional<Fallo> fallo = tomarFallo(clave);
+    if (fallo && responderFallo(*fallo, res))
+        return;
+    try {
+        responderJson(res, procedimiento());
+    } catch (const ErrorServicio &e) {
+        responderError(res, e.what());
+    }
+    if (fallo && fallo->tipo == Fallo::Tipo::cortarTras)
+        ServidorHttp::cortarConexionActual();
 }
 
 void Servidor::rutas()
@@ -234,28 +238,17 @@ void Servidor::rutas()
     const std::string base = kBase;
     m_http->Get(base + "Quorvel", [this](const httplib::Request &req, httplib::Response &res) {
         ColaTrabajo::Turno turno;
-        const std::string clave = "prcs=" + req.get_param_value("prcs");
-        if (aplicarFallo(clave, res))
-            return;
-        try {
+        responder("prcs=" + req.get_param_value("prcs"), res, [&] {
             const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
-            responderJson(res, m_procedimientos.camarero(d, Parametros(parametrosDe(req))));
-        } catch (const ErrorServicio &e) {
-            responderError(res, e.what());
-        }
-        if (cortaTras(clave))
-            cortar(res);
+            return m_procedimientos.camarero(d, Parametros(parametrosDe(req)));
+        });
     });
     m_http->Get(base + "ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
         ColaTrabajo::Turno turno;
-        if (aplicarFallo("accion=" + req.get_param_value("accion"), res))
-            return;
-        try {
+        responder("accion=" + req.get_param_value("accion"), res, [&] {
             const Dispositivo d{req.get_param_value("x"), req.get_param_value("uuid")};
-            responderJson(res, m_procedimientos.cocina(d, Parametros(parametrosDe(req))));
-        } catch (const ErrorServicio &e) {
-            responderError(res, e.what());
-        }
+            return m_procedimientos.cocina(d, Parametros(parametrosDe(req)));
+        });
     });
     // The body is read here, not by the library: its size limit holds only for a stated
     // length, and a chunked or compressed body could grow past any bound while read.
@@ -299,13 +292,7 @@ void Servidor::rutas()
             responderError(res, "Cuerpo de la petición no válido: " + porQue);
             return;
         }
-        if (aplicarFallo("post=" + std::to_string(cuerpo->prcs), res))
-            return;
-        try {
-            responderJson(res, m_procedimientos.enviado(*cuerpo));
-        } catch (const ErrorServicio &e) {
-            responderError(res, e.what());
-        }
+        responder("post=" + std::to_string(cuerpo->prcs), res, [&] { return m_procedimientos.enviado(*cuerpo); });
     });
     if (!m_controlDeFallos)
         return;
@@ -330,11 +317,21 @@ void Servidor::rutas()
         try {
             f.retrasoMs = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
             f.estado = req.has_param("estado") ? std::stoi(req.get_param_value("estado")) : 500;
+            f.veces = req.has_param("veces") ? std::stoi(req.get_param_value("veces")) : 0;
         } catch (const std::exception &) {
-            responderError(res, "«ms» y «estado» deben ser enteros", 400);
+            responderError(res, "«ms», «estado» y «veces» deben ser enteros", 400);
             return;
         }
         inyectarFallo(req.get_param_value("procedimiento"), f);
+        responderJson(res, "OK");
+    });
+    // The next flush of the database's log fails: the service stops as it would on a failing disk.
+    m_http->Post("/_pruebas/volcado-fallido", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!esLocal(req.remote_addr)) {
+            res.status = 403;
+            return;
+        }
+        m_almacen.fallarProximoVolcado();
         responderJson(res, "OK");
     });
     m_http->Delete("/_pruebas/fallo", [this](const httplib::Request &req, httplib::Response &res) {

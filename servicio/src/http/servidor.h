@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,12 +32,22 @@ struct EntradaRegistro
 // What a test or a demo makes a procedure do instead of answering.
 struct Fallo
 {
-    // cortarTras: carried out, then the connection drops before the answer.
+    // cortar: the connection drops before any byte of the answer, nothing carried out;
+    // cortarTras: carried out, then the connection drops so.
     enum class Tipo { retraso, estado, texto, error, info, cortar, cortarTras };
     Tipo tipo = Tipo::estado;
     int retrasoMs = 0;   // retraso: wait, then answer as usual
     int estado = 500;    // estado: this status with an HTML page
     std::string texto;   // texto, error, info
+    int veces = 0;       // the requests it applies to; 0: every one until the faults are cleared
+};
+
+struct OpcionesServidor
+{
+    // Faults may be set over HTTP from this machine (tests and demos).
+    bool controlDeFallos = false;
+    // Changes sent with an id are done once (see OpcionesProcedimientos).
+    bool idsDeCambio = true;
 };
 
 // The HTTP face of the service: the three endpoints under /WcfServiceLibraryMorlant/,
@@ -44,7 +55,7 @@ struct Fallo
 class Servidor
 {
 public:
-    explicit Servidor(Almacen &almacen, bool controlDeFallos = false);
+    explicit Servidor(Almacen &almacen, OpcionesServidor opciones = {});
     ~Servidor();
 
     // Binds; port 0 picks a free one. Returns the port, or -1.
@@ -73,11 +84,15 @@ public:
 
 private:
     void rutas();
-    // Answers in place of the procedure when a fault is set for it; false to go on.
-    bool aplicarFallo(const std::string &clave, httplib::Response &res);
-    bool cortaTras(const std::string &clave);
-    static void cortar(httplib::Response &res);
+    // The fault set for the procedure, one use of it taken.
+    std::optional<Fallo> tomarFallo(const std::string &clave);
+    // Answers in place of the procedure; false to go on with it.
+    static bool responderFallo(const Fallo &fallo, httplib::Response &res);
+    // Answers with what the procedure gives, or as the fault set for `clave` says.
+    template<class F>
+    void responder(const std::string &clave, httplib::Response &res, F &&procedimiento);
 
+    Almacen &m_almacen;
     Procedimientos m_procedimientos;
     std::unique_ptr<ServidorHttp> m_http;
     std::thread m_hilo;

@@ -16,6 +16,9 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
+// The connection this worker is handling.
+thread_local int t_socketActual = -1;
+
 int milisegundos(Reloj::duration d)
 {
     return int(std::clamp<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count(), 0, 1 << 30));
@@ -134,8 +137,15 @@ private:
 
 } // namespace
 
+void ServidorHttp::cortarConexionActual()
+{
+    if (t_socketActual >= 0)
+        ::shutdown(t_socketActual, SHUT_RDWR);
+}
+
 bool ServidorHttp::process_and_close_socket(socket_t sock)
 {
+    t_socketActual = sock;
     const int silencio = int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int escritura = int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
     bool ok = false;
@@ -144,6 +154,7 @@ bool ServidorHttp::process_and_close_socket(socket_t sock)
         bool cerrada = false;
         ok = process_request(flujo, true, cerrada, nullptr);
     }
+    t_socketActual = -1;
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;

@@ -15,6 +15,9 @@ class ServidorHttp : public httplib::Server
 public:
     void setPlazoPeticion(std::chrono::milliseconds plazo) { m_plazo = plazo; }
     std::chrono::milliseconds plazoPeticion() const { return m_plazo; }
+    // Closes the connection of the request this thread handles before any byte of its answer
+    // leaves, as a network that drops would (fault injection).
+    static void cortarConexionActual();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -16,6 +16,8 @@ constexpr std::array<std::string_view, 11> kClaves = {
 // Payload delimiters: searched from the end because payloads are not escaped.
 constexpr std::string_view kAntesDeDivDoc = "', jsonDivDoc: '";
 constexpr std::string_view kAntesDeCheckOut = "', jsonCheckOut: '";
+constexpr std::string_view kAntesDeIdCambio = "', idCambio: '";
+constexpr std::size_t kLargoIdCambio = 64;
 
 bool esBlanco(char c)
 {
@@ -217,7 +219,13 @@ bool leer(std::string_view cuerpo, CuerpoPost &c, std::string &error)
         error = "el cuerpo se corta dentro de «json»";
         return false;
     }
-    const std::string_view cargas = texto.substr(inicio, fin - inicio);
+    std::string_view cargas = texto.substr(inicio, fin - inicio);
+    // A change id closes the body when there is one; what follows its key can only be an id.
+    const std::size_t antesId = cargas.rfind(kAntesDeIdCambio);
+    if (antesId != std::string_view::npos && esIdCambio(cargas.substr(antesId + kAntesDeIdCambio.size()))) {
+        c.idCambio.assign(cargas.substr(antesId + kAntesDeIdCambio.size()));
+        cargas = cargas.substr(0, antesId);
+    }
 
     const std::size_t antesCheckOut = cargas.rfind(kAntesDeCheckOut);
     if (antesCheckOut == std::string_view::npos) {
@@ -241,6 +249,16 @@ bool leer(std::string_view cuerpo, CuerpoPost &c, std::string &error)
 
 } // namespace
 
+bool esIdCambio(std::string_view id)
+{
+    if (id.empty() || id.size() > kLargoIdCambio)
+        return false;
+    for (const char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'))
+            return false;
+    return true;
+}
+
 std::optional<CuerpoPost> leerCuerpoPost(std::string_view cuerpo, std::string *error)
 {
     CuerpoPost c;
@@ -258,7 +276,7 @@ std::optional<CuerpoPost> leerCuerpoPost(std::string_view cuerpo, std::string *e
 std::string escribirCuerpoPost(const CuerpoPost &c)
 {
     std::string r;
-    r.reserve(160 + c.x.size() + c.uuid.size() + c.accion.size() + c.modo.size() + c.json.size()
+    r.reserve(176 + c.idCambio.size() + c.x.size() + c.uuid.size() + c.accion.size() + c.modo.size() + c.json.size()
               + c.jsonDivDoc.size() + c.jsonCheckOut.size());
     r += "{x: ";
     r += c.x;
@@ -282,6 +300,10 @@ std::string escribirCuerpoPost(const CuerpoPost &c)
     r += c.jsonDivDoc;
     r += kAntesDeCheckOut;
     r += c.jsonCheckOut;
+    if (!c.idCambio.empty()) {
+        r += kAntesDeIdCambio;
+        r += c.idCambio;
+    }
     r += "'}";
     return r;
 }

@@ -141,7 +141,7 @@ Json Procedimientos::facturar(const Dispositivo &d, const CuerpoPost &c)
     const DocumentoCobro cobro = leerDocumentoCobro(c.jsonCheckOut);
     const bool parcial = !c.jsonDivDoc.empty();
     const std::vector<LineaDividida> division = parcial ? leerDivision(c.jsonDivDoc) : std::vector<LineaDividida>{};
-    return ejecutar([&] {
+    return unaVez(d, idCambio(c), [&] {
         const std::int64_t momento = ahora();
         const std::int64_t documento = documentoDe(d);
         const DatosDocumento datos = datosDocumento(m_almacen, documento);

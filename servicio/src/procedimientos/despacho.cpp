@@ -9,9 +9,12 @@
 
 namespace servicio {
 
-Procedimientos::Procedimientos(Almacen &almacen, EsperaDeLote esperar)
+Procedimientos::Procedimientos(Almacen &almacen, OpcionesProcedimientos opciones)
     : m_almacen(almacen)
-    , m_esperarLote(esperar ? std::move(esperar) : [](Almacen &a, std::uint64_t lote) { a.esperarLote(lote); })
+    , m_esperarLote(opciones.esperarLote ? std::move(opciones.esperarLote)
+                                         : [](Almacen &a, std::uint64_t lote) { a.esperarLote(lote); })
+    , m_idsDeCambio(opciones.idsDeCambio)
+    , m_cambios(almacen)
     , m_impresion(carpetaImpresionDe(almacen.db().getFilename()))
 {
 }
@@ -23,11 +26,12 @@ Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)
     if (!p.tiene("prcs"))
         throw ErrorServicio("Falta el parámetro «prcs»");
     const std::int64_t prcs = p.entero("prcs");
+    const std::string id = idCambio(p, prcs);
     if (prcs == 27)
-        return imprimirComanda(d);
+        return imprimirComanda(d, id);
     if (prcs == 29)
-        return comentarioCocina(d, p);
-    return ejecutar([&] { return despacharCamarero(d, p, prcs); });
+        return comentarioCocina(d, p, id);
+    return unaVez(d, id, [&] { return despacharCamarero(d, p, prcs); });
 }
 
 void Procedimientos::enTurno(const std::function<void()> &paso)
@@ -111,7 +115,7 @@ Json Procedimientos::enviado(const CuerpoPost &c)
     case 20:
         if (d.puesto.empty())
             throw ErrorServicio("Falta el número de puesto («x»)");
-        return ejecutar([&] { return c.prcs == 11 ? guardarCompuesto(d, c) : guardarMenu(d, c); });
+        return unaVez(d, idCambio(c), [&] { return c.prcs == 11 ? guardarCompuesto(d, c) : guardarMenu(d, c); });
     case 13:
     case 14:
         if (d.puesto.empty())
@@ -123,7 +127,7 @@ Json Procedimientos::enviado(const CuerpoPost &c)
         const auto peticion = leerPeticionRecuperacion(c.json, &porQue);
         if (!peticion)
             throw ErrorServicio("La petición de recuperación no es válida: " + porQue);
-        return ejecutar([&] { return recuperar(*peticion); });
+        return unaVez(d, idCambio(c), [&] { return recuperar(*peticion); });
     }
     default:
         throw ErrorServicio("Procedimiento desconocido por POST: " + std::to_string(c.prcs));

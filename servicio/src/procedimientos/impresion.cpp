@@ -87,10 +87,22 @@ ComandaTicket Procedimientos::comandaParaImprimir(const Dispositivo &d, std::vec
     return comanda;
 }
 
-Json Procedimientos::imprimirComanda(const Dispositivo &d)
+Json Procedimientos::imprimirComanda(const Dispositivo &d, const std::string &id)
 {
     std::vector<std::int64_t> lineas;
-    const ComandaTicket comanda = ejecutar([&] { return comandaParaImprimir(d, lineas); });
+    std::optional<Json> hecho;
+    std::optional<ImpresionEnCurso> enCurso;
+    const ComandaTicket comanda = ejecutar([&] {
+        hecho = yaHecho(d, id);
+        if (hecho)
+            return ComandaTicket{};
+        ComandaTicket c = comandaParaImprimir(d, lineas);
+        if (!c.grupos.empty() || !c.comentarios.empty())
+            enCurso.emplace(*this, d, id);
+        return c;
+    });
+    if (hecho)
+        return std::move(*hecho);
     if (comanda.grupos.empty() && comanda.comentarios.empty()) {
         Json aviso;
         aviso["info"] = "No hay nada que imprimir para cocina";
@@ -106,24 +118,37 @@ Json Procedimientos::imprimirComanda(const Dispositivo &d)
             q.exec();
             q.reset();
         }
+        const Json respuesta("OK");
+        recordar(d, id, respuesta);
         t.commit();
-        return Json("OK");
+        return respuesta;
     });
 }
 
-Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p)
+Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p, const std::string &id)
 {
     const std::string texto = p.texto("msg");
     const bool imprimirlo = p.enteroOpcional("imprimir", 0) != 0;
     if (texto.empty())
         throw ErrorServicio("El comentario para cocina está vacío");
+    if (!imprimirlo)
+        return unaVez(d, id, [&] { return guardarComentario(d, texto, false); });
     // Printed first: a comment that failed to print is not kept, so sending it again
     // does not show it twice.
-    if (imprimirlo) {
-        const CabeceraTicket cabecera = ejecutar([&] { return cabeceraTicket(d, documentoDe(d)); });
-        imprimir(m_impresion, "comentario", textoComentario(cabecera, texto), "el comentario");
-    }
-    return ejecutar([&] { return guardarComentario(d, texto, imprimirlo); });
+    std::optional<Json> hecho;
+    std::optional<ImpresionEnCurso> enCurso;
+    const CabeceraTicket cabecera = ejecutar([&] {
+        hecho = yaHecho(d, id);
+        if (hecho)
+            return CabeceraTicket{};
+        CabeceraTicket c = cabeceraTicket(d, documentoDe(d));
+        enCurso.emplace(*this, d, id);
+        return c;
+    });
+    if (hecho)
+        return std::move(*hecho);
+    imprimir(m_impresion, "comentario", textoComentario(cabecera, texto), "el comentario");
+    return unaVez(d, id, [&] { return guardarComentario(d, texto, true); });
 }
 
 Json Procedimientos::guardarComentario(const Dispositivo &d, const std::string &texto, bool imprimir)
@@ -189,8 +214,14 @@ Json Procedimientos::imprimirCuenta(const Dispositivo &d, const CuerpoPost &c)
     const DocumentoCobro cobro = leerDocumentoCobro(c.jsonCheckOut);
     const bool parcial = !c.jsonDivDoc.empty();
     const std::vector<LineaDividida> division = parcial ? leerDivision(c.jsonDivDoc) : std::vector<LineaDividida>{};
+    const std::string id = idCambio(c);
     std::int64_t documento = 0;
+    std::optional<Json> hecho;
+    std::optional<ImpresionEnCurso> enCurso;
     const CuentaTicket cuenta = ejecutar([&] {
+        hecho = yaHecho(d, id);
+        if (hecho)
+            return CuentaTicket{};
         documento = documentoDe(d);
         const TipoDocumento tipo = tipoDocumento(c.tipoDoc, ahora());
         const Seleccion s = seleccionDe(m_almacen, documento, parcial ? &division : nullptr);
@@ -198,17 +229,22 @@ Json Procedimientos::imprimirCuenta(const Dispositivo &d, const CuerpoPost &c)
         comprobarCobro(cobro, s.total, formasPago(), 0, false);
         CuentaTicket t = cuentaDe(d, documento, s, cobro);
         t.documento = tipo.nombre + ", serie " + tipo.serie;
+        enCurso.emplace(*this, d, id);
         return t;
     });
+    if (hecho)
+        return std::move(*hecho);
     imprimir(m_impresion, "cuenta", textoCuenta(cuenta), "la cuenta");
-    // The table shows the customer holds the bill; a share of it printed for one diner does not count.
-    if (parcial)
+    if (parcial && id.empty())
         return "OK";
-    return ejecutar([&] {
-        Almacen::Escritura t(m_almacen);
-        m_almacen.ejecutar(
-            "UPDATE documentos SET estado = estado | ? WHERE id = ? AND abierto = 1", kEstadoImpreso, documento);
-        t.commit();
+    return unaVez(d, id, [&] {
+        // The table shows the customer holds the bill; a share of it printed for one diner does not count.
+        if (!parcial) {
+            Almacen::Escritura t(m_almacen);
+            m_almacen.ejecutar(
+                "UPDATE documentos SET estado = estado | ? WHERE id = ? AND abierto = 1", kEstadoImpreso, documento);
+            t.commit();
+        }
         return Json("OK");
     });
 }

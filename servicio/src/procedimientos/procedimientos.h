@@ -1,6 +1,7 @@
 #pragma once
 
 #include "almacen/almacen.h"
+#include "almacen/cambios_hechos.h"
 #include "almacen/cola_impresion.h"
 #include "base/error.h"
 #include "base/json.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -24,17 +26,25 @@ struct CuerpoPost;
 struct PeticionRecuperacion;
 struct Seleccion;
 
+// Waits, without the store's lock, until a batch is on disk (Almacen::esperarLote): a
+// server lets another request work meanwhile.
+using EsperaDeLote = std::function<void(Almacen &, std::uint64_t lote)>;
+
+struct OpcionesProcedimientos
+{
+    EsperaDeLote esperarLote; // none: a plain wait
+    // A change sent with an id is done once: a repeat of the id gets the first answer. The
+    // version answer says so, and only then do devices send ids.
+    bool idsDeCambio = true;
+};
+
 // The procedures of the management service over the store. Each runs under the
 // store's lock and in one transaction; the answer is built only after it committed.
 class Procedimientos
 {
 public:
-    // Waits, without the store's lock, until a batch is on disk (Almacen::esperarLote): a
-    // server lets another request work meanwhile.
-    using EsperaDeLote = std::function<void(Almacen &, std::uint64_t lote)>;
-
     // Kitchen tickets go to the spool folder beside the database file.
-    explicit Procedimientos(Almacen &almacen, EsperaDeLote esperar = {});
+    explicit Procedimientos(Almacen &almacen, OpcionesProcedimientos opciones = {});
 
     // GET .../Quorvel?x=&uuid=&prcs=N...
     Json camarero(const Dispositivo &d, const Parametros &p);
@@ -59,6 +69,42 @@ private:
     }
     Json despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs);
 
+    // Changes sent with an id. The id of a request, empty when it is none of those or ids are off.
+    std::string idCambio(const Parametros &p, std::int64_t prcs) const;
+    std::string idCambio(const CuerpoPost &c) const;
+    // Runs a change in one turn, once per id: a repeat gets the answer kept for it.
+    template<class F>
+    Json unaVez(const Dispositivo &d, const std::string &id, F &&paso)
+    {
+        if (id.empty())
+            return ejecutar(paso);
+        return ejecutar([&]() -> Json {
+            if (std::optional<Json> hecho = yaHecho(d, id))
+                return std::move(*hecho);
+            Json respuesta = paso();
+            recordar(d, id, respuesta);
+            return respuesta;
+        });
+    }
+    // Under the lock: the answer kept for the id, if it was done.
+    std::optional<Json> yaHecho(const Dispositivo &d, const std::string &id);
+    // Under the lock, in the batch of the change it answers for.
+    void recordar(const Dispositivo &d, const std::string &id, const Json &respuesta);
+    // A change that prints between two turns holds its id from the first turn (under the lock)
+    // until it is destroyed: a copy arriving meanwhile is refused rather than printed twice.
+    class ImpresionEnCurso
+    {
+    public:
+        ImpresionEnCurso(Procedimientos &p, const Dispositivo &d, const std::string &id);
+        ~ImpresionEnCurso();
+        ImpresionEnCurso(const ImpresionEnCurso &) = delete;
+        ImpresionEnCurso &operator=(const ImpresionEnCurso &) = delete;
+
+    private:
+        Procedimientos &m_procedimientos;
+        std::string m_clave; // empty: no id to hold
+    };
+
     // The waiter's procedures, by number.
     Json version(const Dispositivo &d);
     Json iniciarSesion(const Dispositivo &d, const Parametros &p);
@@ -73,8 +119,8 @@ private:
     Json describirMesa(const Dispositivo &d, const Parametros &p);
     Json cambiarComensales(const Dispositivo &d, const Parametros &p);
     // Printing writes its ticket between two turns, never under the lock.
-    Json imprimirComanda(const Dispositivo &d);
-    Json comentarioCocina(const Dispositivo &d, const Parametros &p);
+    Json imprimirComanda(const Dispositivo &d, const std::string &id);
+    Json comentarioCocina(const Dispositivo &d, const Parametros &p, const std::string &id);
     Json guardarComentario(const Dispositivo &d, const std::string &texto, bool imprimir);
     Json recuperables();
     Json recuperar(const PeticionRecuperacion &peticion);
@@ -176,6 +222,9 @@ private:
 
     Almacen &m_almacen;
     EsperaDeLote m_esperarLote;
+    bool m_idsDeCambio;
+    CambiosHechos m_cambios;
+    std::set<std::string> m_imprimiendo;
     ColaImpresion m_impresion;
 };
 

@@ -46,6 +46,9 @@ Json Procedimientos::version(const Dispositivo &d)
     r["version"] = m_almacen.config("version", "17");
     r["pedirUsuario"] = m_almacen.config("pedirUsuario", "0") == "1";
     r["nombreUsuario"] = nombreUsuario(d);
+    // Devices send an id with each change only to a service that says it keeps them.
+    if (m_idsDeCambio)
+        r["idsDeCambio"] = true;
     return Json::array({r});
 }
 

@@ -169,9 +169,11 @@ QCoro::Task<> CheckoutController::facturar()
     if (!self || m_cerrado || !empezado)
         co_return;
     const QString documento = documentoCheckOut();
-    const bool facturado = co_await GBL::oCn->checkOut(documento, m_jsonDivDoc, m_tipoDoc);
+    const QString id = m_idEnvio.para(QStringLiteral("13|%1|%2|%3").arg(m_tipoDoc).arg(documento, m_jsonDivDoc), *GBL::oCn);
+    const bool facturado = co_await GBL::oCn->checkOut(documento, m_jsonDivDoc, m_tipoDoc, id);
     if (!self || m_cerrado)
         co_return;
+    m_idEnvio.respondido(!facturado && GBL::oCn && GBL::oCn->incierto);
     if (facturado) {
         cerrarPagina(m_parcial ? 2 : 1);
         co_return;
@@ -186,9 +188,11 @@ QCoro::Task<> CheckoutController::imprimir()
     if (!self || m_cerrado || !empezado)
         co_return;
     const QString documento = documentoCheckOut();
-    co_await GBL::oCn->imprimirCheckOut(documento, m_jsonDivDoc, m_tipoDoc);
+    const QString id = m_idEnvio.para(QStringLiteral("14|%1|%2|%3").arg(m_tipoDoc).arg(documento, m_jsonDivDoc), *GBL::oCn);
+    const bool impreso = co_await GBL::oCn->imprimirCheckOut(documento, m_jsonDivDoc, m_tipoDoc, id);
     if (!self || m_cerrado)
         co_return;
+    m_idEnvio.respondido(!impreso && GBL::oCn && GBL::oCn->incierto);
     terminarEnvio();
     // Whatever the answer, the bill may have come out: the lines and the table say printed.
     co_await GBL::oCn->getDocHotelActual();

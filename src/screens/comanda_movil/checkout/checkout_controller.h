@@ -2,6 +2,7 @@
 
 #include "controlador.h"
 #include "data_clases_gestion.h"
+#include "id_reintento.h"
 
 // Paying the current table's document: its total spread over the payment methods on a
 // keypad, change or tip, the document type; then invoiced or its bill printed. Opened by
@@ -76,5 +77,7 @@ private:
     qint64 m_tipoDoc = 0;
     DRowDatosCheckOut m_rowDatos;
     QString m_jsonDivDoc;
+    // Facturar or Imprimir sent again, unchanged, after a lost answer is the same change.
+    IdReintento m_idEnvio;
     double m_totalParcial = 0.0;
 };
