@@ -88,8 +88,9 @@ pruebas() {
   ctest --test-dir build-pruebas --output-on-failure --parallel "$(nproc)" --timeout 300
 }
 
-# Each libFuzzer target for a while (seconds, 20 by default) from its seeds; a crash,
-# hang or sanitizer report stops it and fails. New inputs go to build-fuzz/corpus/.
+# Each libFuzzer target for a while (seconds, 20 by default) from its seeds; a crash, hang or
+# sanitizer report stops that target, the others still run, and all findings are listed at the
+# end, which then fails. New inputs go to build-fuzz/corpus/, findings to build-fuzz/hallazgos/.
 fuzz() {
   local segundos="${1:-20}"
   PAQUETES+=(clang libclang-rt-14-dev)
@@ -99,13 +100,22 @@ fuzz() {
       -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
   # The targets alone: the program and the service are not needed to fuzz their readers.
   cmake --build build-fuzz --parallel "$(nproc)" --target "${objetivos[@]/#/fuzz_}"
+  local fallidos=()
   for objetivo in "${objetivos[@]}"; do
     local corpus="build-fuzz/corpus/$objetivo"
-    mkdir -p "$corpus"
+    local hallazgos="build-fuzz/hallazgos/$objetivo"
+    mkdir -p "$corpus" "$hallazgos"
     echo ">> fuzz_$objetivo durante $segundos s"
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/fuzz_$objetivo" -max_total_time="$segundos" -timeout=10 \
-        -rss_limit_mb=4096 -print_final_stats=1 "$corpus" "fuzz/semillas/$objetivo"
+    if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/fuzz_$objetivo" -max_total_time="$segundos" -timeout=10 \
+        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$hallazgos/" "$corpus" "fuzz/semillas/$objetivo"; then
+      fallidos+=("fuzz_$objetivo: $(ls "$hallazgos" | tr '\n' ' ')")
+    fi
   done
+  if [ "${#fallidos[@]}" -gt 0 ]; then
+    echo ">> Hallazgos (entradas en build-fuzz/hallazgos/):" >&2
+    printf '   %s\n' "${fallidos[@]}" >&2
+    return 1
+  fi
 }
 
 case "${1:-}" in

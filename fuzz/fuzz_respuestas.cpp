@@ -4,10 +4,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+
+// Reading an HTML page lays out a text document, which needs the application object the
+// program always has.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication aplicacion(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *datos, std::size_t largo)
 {

@@ -89,7 +89,8 @@ private slots:
 
 private:
     void abrirBotones(qint64 plato, bool desdeMenu);
-    void abrirTabla(bool desdeMenu = false);
+    // `existente`: opened for a line of the document, whose id it was given.
+    void abrirTabla(bool desdeMenu = false, bool existente = false);
 
     std::unique_ptr<ConexionPrueba> c;
     std::unique_ptr<CompuestosBotonesController> botones;
@@ -233,12 +234,12 @@ void TestCompuestos::botonesGuardaYCierra()
     QCOMPARE(botones->componentes().at(1).udsElegidas, 1);
 }
 
-void TestCompuestos::abrirTabla(bool desdeMenu)
+void TestCompuestos::abrirTabla(bool desdeMenu, bool existente)
 {
     if (!nav)
         nav = std::make_unique<NavegacionGuion>();
     tablaCtl = std::make_unique<CompuestosTablaController>();
-    tablaCtl->setArgumentos({qint64(3001), QStringLiteral("Entrecot"), desdeMenu});
+    tablaCtl->setArgumentos({qint64(3001), QStringLiteral("Entrecot"), desdeMenu, existente});
     tablaCtl->onInit();
 }
 
@@ -315,13 +316,16 @@ void TestCompuestos::tablaRechazos_data()
     QTest::addColumn<QList<double>>("borrar");
     QTest::addColumn<bool>("antigua");   // a line of 3 units the table already had
     QTest::addColumn<int>("masUno");
+    QTest::addColumn<bool>("existente");
     QTest::addColumn<QString>("aviso");
     const QString todas = QStringLiteral("Todos los articulos no pueden estár marcados para borrar");
     const QString menos = QStringLiteral("Este usuario no puede disminuir el nº de unidades.");
-    QTest::newRow("todas marcadas para borrar") << QList<double>{1.0, 1.0} << false << 0 << todas;
-    QTest::newRow("menos unidades sin derecho") << QList<double>{1.0, 0.0} << true << 1 << menos;
-    QTest::newRow("una más y una marcada") << QList<double>{0.0, 0.0} << true << 2 << QString();
-    QTest::newRow("línea de esta visita") << QList<double>{1.0, 0.0} << false << 0 << QString();
+    QTest::newRow("todas marcadas para borrar") << QList<double>{1.0, 1.0} << false << 0 << true << todas;
+    QTest::newRow("menos unidades sin derecho") << QList<double>{1.0, 0.0} << true << 1 << true << menos;
+    QTest::newRow("una más y una marcada") << QList<double>{0.0, 0.0} << true << 2 << true << QString();
+    QTest::newRow("línea de esta visita") << QList<double>{1.0, 0.0} << false << 0 << true << QString();
+    // A new compound's article id may be some line's id: it has no units to lose.
+    QTest::newRow("nuevo con el id de una línea") << QList<double>{0.0, 0.0} << true << 0 << false << QString();
 }
 
 void TestCompuestos::tablaRechazos()
@@ -329,6 +333,7 @@ void TestCompuestos::tablaRechazos()
     QFETCH(QList<double>, borrar);
     QFETCH(bool, antigua);
     QFETCH(int, masUno);
+    QFETCH(bool, existente);
     QFETCH(QString, aviso);
     GBL::rowAV.puedeQuitarArtImpCocina = false;
     if (antigua) {
@@ -338,7 +343,7 @@ void TestCompuestos::tablaRechazos()
         GBL::lstDocActualCopia = {l};
     }
     GBL::lstCompuestos = {tabla(borrar)};
-    abrirTabla();
+    abrirTabla(false, existente);
     for (int i = 0; i < masUno; ++i)
         tablaCtl->addUnidad();
     if (masUno == 2)

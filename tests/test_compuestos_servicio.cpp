@@ -186,7 +186,7 @@ void TestCompuestosServicio::hamburguesaPorBotones()
         });
     };
     reabrir(linea);
-    QCOMPARE(nav->argumentos.last(), (QVariantList{linea.morlantID, linea.nombre, false}));
+    QCOMPARE(nav->argumentos.last(), (QVariantList{linea.morlantID, linea.nombre, false, true}));
     QCOMPARE(GBL::lstDocActual.value(0).uds, 2.0);
     k = cocina();
     QCOMPARE(k.value(hamburguesa.nombre), 2.0);

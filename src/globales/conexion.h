@@ -105,10 +105,16 @@ public:
     QCoro::Task<bool> gestionaSoloFijos(qint64 idArticulo);
     QCoro::Task<bool> getCompuestos(bool nuevo, qint64 idArticulo, qint64 platoCocina);
     QCoro::Task<bool> getMenu(bool nuevo, qint64 idArticulo);
+    // Changes a page may send again unchanged after a lost answer take the page's id for it
+    // (IdReintento); without one, a new id.
     QCoro::Task<bool> updArtCalculadora(QString query);
+    QCoro::Task<bool> updArtCalculadora(QString query, QString idCambio);
     QCoro::Task<bool> saveCompuestosBotones(qint64 idArticulo, QString json);
+    QCoro::Task<bool> saveCompuestosBotones(qint64 idArticulo, QString json, QString idCambio);
     QCoro::Task<bool> saveCompuestosTabla(qint64 idArticulo, QString json);
+    QCoro::Task<bool> saveCompuestosTabla(qint64 idArticulo, QString json, QString idCambio);
     QCoro::Task<bool> saveMenu(bool nuevo, qint64 idArticulo, QString json);
+    QCoro::Task<bool> saveMenu(bool nuevo, qint64 idArticulo, QString json, QString idCambio);
 
     // Billing
     QCoro::Task<bool> getDatosCheckOut(bool parcial, double total, qint64 nTipoDoc = 0);
@@ -141,12 +147,16 @@ private:
     template<class R>
     bool leerEn(const nlohmann::json &lista, QList<R> &destino);
     QCoro::Task<bool> consulta(QString nombre, QString query, int seconds = 20);
-    // A GET that changes the service's data, with a new id of its own when the service keeps them.
+    // A GET that changes the service's data, with its id when the service keeps them.
+    QCoro::Task<bool> cambio(QString nombre, QString query, QString idCambio);
     QCoro::Task<bool> cambio(QString nombre, QString query);
     // A GET whose answer list replaces *destino (kept as it was when unreadable).
     template<class R>
     QCoro::Task<bool> consultaLista(QString nombre, QString query, QList<R> *destino, int seconds = 20,
                                     int tipoPrograma = 1);
+    // The current document's lines, replaced only by an answer that came: a failed read leaves
+    // what is shown, which the service may still hold.
+    void leerDocActual(const nlohmann::json &lista);
     QCoro::Task<bool> enviar(QString nombre, DRowPost post);
     QCoro::Task<bool> guardarDocActual(QString nombre, DRowPost post);
 };

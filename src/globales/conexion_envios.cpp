@@ -63,7 +63,7 @@ QCoro::Task<bool> ConexionWCF::guardarDocActual(QString nombre, DRowPost post)
     const Json lista = co_await getJsonPostWCF(post.toJson());
     if (!self)
         co_return false;
-    leerEn(lista, GBL::lstDocActual);
+    leerDocActual(lista);
     co_return !co_await showError();
 }
 
@@ -75,21 +75,36 @@ QCoro::Task<bool> ConexionWCF::recuperarDoc(QString json)
     co_return co_await enviar(QStringLiteral("recuperarDoc"), post);
 }
 
-QCoro::Task<bool> ConexionWCF::saveCompuestosBotones(qint64 idArticulo, QString json)
+QCoro::Task<bool> ConexionWCF::saveCompuestosBotones(qint64 idArticulo, QString json, QString idCambio)
 {
     co_return co_await guardarDocActual(QStringLiteral("saveCompuestosBotones"),
-                                        postCompuesto(QStringLiteral("MODO_BOTONES"), idArticulo, json, nuevoIdCambio()));
+                                        postCompuesto(QStringLiteral("MODO_BOTONES"), idArticulo, json, idCambio));
+}
+
+QCoro::Task<bool> ConexionWCF::saveCompuestosBotones(qint64 idArticulo, QString json)
+{
+    co_return co_await saveCompuestosBotones(idArticulo, json, nuevoIdCambio());
+}
+
+QCoro::Task<bool> ConexionWCF::saveCompuestosTabla(qint64 idArticulo, QString json, QString idCambio)
+{
+    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosTabla"),
+                                        postCompuesto(QStringLiteral("MODO_TABLA"), idArticulo, json, idCambio));
 }
 
 QCoro::Task<bool> ConexionWCF::saveCompuestosTabla(qint64 idArticulo, QString json)
 {
-    co_return co_await guardarDocActual(QStringLiteral("saveCompuestosTabla"),
-                                        postCompuesto(QStringLiteral("MODO_TABLA"), idArticulo, json, nuevoIdCambio()));
+    co_return co_await saveCompuestosTabla(idArticulo, json, nuevoIdCambio());
 }
 
 QCoro::Task<bool> ConexionWCF::saveMenu(bool nuevo, qint64 idArticulo, QString json)
 {
-    DRowPost post = nuevoPost(20, nuevoIdCambio());
+    co_return co_await saveMenu(nuevo, idArticulo, json, nuevoIdCambio());
+}
+
+QCoro::Task<bool> ConexionWCF::saveMenu(bool nuevo, qint64 idArticulo, QString json, QString idCambio)
+{
+    DRowPost post = nuevoPost(20, idCambio);
     post.accion = nuevo ? QStringLiteral("NUEVO") : QStringLiteral("MODIFICAR");
     post.idArticulo = idArticulo;
     post.json = json;

@@ -36,12 +36,22 @@ QCoro::Task<bool> ConexionWCF::consulta(QString nombre, QString query, int secon
     co_return !co_await showError();
 }
 
+QCoro::Task<bool> ConexionWCF::cambio(QString nombre, QString query, QString idCambio)
+{
+    if (!idCambio.isEmpty())
+        query += QStringLiteral("&idCambio=") + idCambio;
+    co_return co_await consulta(nombre, query);
+}
+
 QCoro::Task<bool> ConexionWCF::cambio(QString nombre, QString query)
 {
-    const QString id = nuevoIdCambio();
-    if (!id.isEmpty())
-        query += QStringLiteral("&idCambio=") + id;
-    co_return co_await consulta(nombre, query);
+    co_return co_await cambio(nombre, query, nuevoIdCambio());
+}
+
+void ConexionWCF::leerDocActual(const Json &lista)
+{
+    if (error.isEmpty())
+        leerEn(lista, GBL::lstDocActual);
 }
 
 QCoro::Task<bool> ConexionWCF::getVersionDatos()
@@ -148,7 +158,13 @@ QCoro::Task<bool> ConexionWCF::openMesaAndDoc(qint64 idMesa, qint64 comensales)
 
 QCoro::Task<bool> ConexionWCF::getDocHotelActual()
 {
-    co_return co_await consultaLista(QStringLiteral("getDocHotelActual"), QStringLiteral("&prcs=6"), &GBL::lstDocActual);
+    QPointer<ConexionWCF> self(this);
+    proceso = QStringLiteral("getDocHotelActual");
+    const Json lista = co_await getJsonWCF(QStringLiteral("&prcs=6"));
+    if (!self)
+        co_return false;
+    leerDocActual(lista);
+    co_return !co_await showError();
 }
 
 QCoro::Task<> ConexionWCF::closeDoc()
@@ -254,7 +270,12 @@ QCoro::Task<bool> ConexionWCF::getMenu(bool nuevo, qint64 idArticulo)
                                      &GBL::lstMenus);
 }
 
+QCoro::Task<bool> ConexionWCF::updArtCalculadora(QString query, QString idCambio)
+{
+    co_return co_await cambio(QStringLiteral("updArtCalculadora"), query, idCambio);
+}
+
 QCoro::Task<bool> ConexionWCF::updArtCalculadora(QString query)
 {
-    co_return co_await cambio(QStringLiteral("updArtCalculadora"), query);
+    co_return co_await updArtCalculadora(query, nuevoIdCambio());
 }

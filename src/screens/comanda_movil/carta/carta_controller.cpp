@@ -275,7 +275,7 @@ QCoro::Task<> CartaController::cambiarCompOrMenu(DRowArtDocActual rowLinea)
     if (!self || m_cerrado || !leido)
         co_return;
     const QVariantList argumentos = rowLinea.fichaCompuestos
-                                        ? QVariantList{rowLinea.morlantID, rowLinea.nombre, false}
+                                        ? QVariantList{rowLinea.morlantID, rowLinea.nombre, false, true}
                                         : QVariantList{false, rowLinea.morlantID, rowLinea.nombre};
     const bool cambiado = co_await abrirEditor(ruta, argumentos);
     if (!self || m_cerrado || !cambiado)

@@ -95,8 +95,9 @@ QList<DRowArtCompuestoTablaJson> CompuestosBotonesController::filasElegidas() co
 
 QCoro::Task<> CompuestosBotonesController::guardar()
 {
-    if (guardando())
+    if (!empezarGuardado())
         co_return;
+    const Guardado guardado(this);
     QPointer<CompuestosBotonesController> self(this);
     const bool puede = co_await CompuestosComun::puedeGuardar();
     if (!self || m_cerrado || !puede)

@@ -51,6 +51,37 @@ QCoro::Task<bool> puedeGuardar()
 
 } // namespace CompuestosComun
 
+QCoro::Task<bool> ControladorCompuesto::onVolver()
+{
+    co_return !m_guardando;
+}
+
+ControladorCompuesto::Guardado::Guardado(ControladorCompuesto *c) : m_controlador(c)
+{
+}
+
+ControladorCompuesto::Guardado::~Guardado()
+{
+    if (m_controlador)
+        m_controlador->terminarGuardado();
+}
+
+bool ControladorCompuesto::empezarGuardado()
+{
+    if (m_guardando)
+        return false;
+    m_guardando = true;
+    update();
+    return true;
+}
+
+void ControladorCompuesto::terminarGuardado()
+{
+    m_guardando = false;
+    if (!m_cerrado)
+        update();
+}
+
 QCoro::Task<> ControladorCompuesto::entregar(QList<DRowArtCompuestoTablaJson> filas, bool tabla, qint64 idArticulo)
 {
     if (m_desdeMenu) {
@@ -59,17 +90,21 @@ QCoro::Task<> ControladorCompuesto::entregar(QList<DRowArtCompuestoTablaJson> fi
     }
     QPointer<ControladorCompuesto> self(this);
     const QString texto = CompuestosComun::documento(filas);
-    m_guardando = true;
-    update();
+    const QString id = m_idGuardado.para(QStringLiteral("%1|%2|%3").arg(tabla).arg(idArticulo).arg(texto), *GBL::oCn);
     bool guardado = false;
     if (tabla)
-        guardado = co_await GBL::oCn->saveCompuestosTabla(idArticulo, texto);
+        guardado = co_await GBL::oCn->saveCompuestosTabla(idArticulo, texto, id);
     else
-        guardado = co_await GBL::oCn->saveCompuestosBotones(idArticulo, texto);
+        guardado = co_await GBL::oCn->saveCompuestosBotones(idArticulo, texto, id);
     if (!self || m_cerrado)
         co_return;
-    m_guardando = false;
-    update();
-    if (guardado)
+    const bool incierto = !guardado && GBL::oCn && GBL::oCn->incierto;
+    m_idGuardado.respondido(incierto);
+    if (guardado) {
         cerrarPagina(true);
+        co_return;
+    }
+    // The order page behind shows what the service holds; this page keeps the choice.
+    if (incierto)
+        co_await GBL::oCn->getDocHotelActual();
 }

@@ -2,7 +2,9 @@
 
 #include "controlador.h"
 #include "data_clases_compuestos.h"
+#include "id_reintento.h"
 
+#include <QPointer>
 #include <QString>
 #include <QCoro/QCoroTask>
 
@@ -27,6 +29,8 @@ class ControladorCompuesto : public Controlador
 
 public:
     void onClose() override { m_cerrado = true; }
+    // Refused while a save is on its way: its answer would find the page gone.
+    QCoro::Task<bool> onVolver() override;
 
     bool guardando() const { return m_guardando; }
     bool desdeMenu() const { return m_desdeMenu; }
@@ -34,15 +38,34 @@ public:
 protected:
     explicit ControladorCompuesto(QObject *parent) : Controlador(parent) {}
 
+    // "Guardar" from its first step, before anything is awaited, so a second tap or back
+    // finds it busy; false when one already runs. The save ends when the returned guard goes.
+    class Guardado
+    {
+    public:
+        explicit Guardado(ControladorCompuesto *c);
+        ~Guardado();
+        Guardado(const Guardado &) = delete;
+        Guardado &operator=(const Guardado &) = delete;
+
+    private:
+        QPointer<ControladorCompuesto> m_controlador;
+    };
+    bool empezarGuardado();
+
     // Hands the rows back to the set menu, or posts them (by buttons or as a table) and
-    // closes once the service took them.
+    // closes once the service took them. After an answer that may have been lost the document
+    // is read again, and the same rows posted again are the same change.
     QCoro::Task<> entregar(QList<DRowArtCompuestoTablaJson> filas, bool tabla, qint64 idArticulo);
 
     bool m_cerrado = false;
     bool m_desdeMenu = false;
 
 private:
+    void terminarGuardado();
+
     bool m_guardando = false;
+    IdReintento m_idGuardado;
 };
 
 Q_DECLARE_METATYPE(QList<DRowArtCompuestoTablaJson>)

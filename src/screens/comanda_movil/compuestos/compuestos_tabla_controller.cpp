@@ -46,6 +46,7 @@ void CompuestosTablaController::onInit()
     m_idArtCompuesto = a.value(0).toLongLong();
     m_nameArtCompuesto = a.value(1).toString();
     m_desdeMenu = a.value(2).toBool();
+    m_existente = a.value(3).toBool();
     m_columnas = componentes().isEmpty() ? 0 : int(componentes().constFirst().lstUds.size());
     update();
 }
@@ -155,8 +156,9 @@ QList<DRowArtCompuestoTablaJson> CompuestosTablaController::filasElegidas() cons
 
 QCoro::Task<> CompuestosTablaController::guardar()
 {
-    if (guardando())
+    if (!empezarGuardado())
         co_return;
+    const Guardado guardado(this);
     QPointer<CompuestosTablaController> self(this);
     const bool puede = co_await CompuestosComun::puedeGuardar();
     if (!self || m_cerrado || !puede)
@@ -167,9 +169,10 @@ QCoro::Task<> CompuestosTablaController::guardar()
         co_await Dialogos::okMessage(kError, QStringLiteral("Todos los articulos no pueden estár marcados para borrar"));
         co_return;
     }
+    // Only a line of the document has units to lose; a new compound's id is an article's.
     const auto antigua = std::find_if(GBL::lstDocActualCopia.cbegin(), GBL::lstDocActualCopia.cend(),
                                       [this](const DRowArtDocActual &l) { return l.morlantID == m_idArtCompuesto; });
-    if (antigua != GBL::lstDocActualCopia.cend() && !GBL::rowMesaActual.usrPuedeQuitarUdsBorrar()
+    if (m_existente && antigua != GBL::lstDocActualCopia.cend() && !GBL::rowMesaActual.usrPuedeQuitarUdsBorrar()
         && antigua->uds > m_columnas - aBorrar) {
         co_await Dialogos::okMessage(kError, QStringLiteral("Este usuario no puede disminuir el nº de unidades."),
                                      Temas::kAzulGris, Qt::white);

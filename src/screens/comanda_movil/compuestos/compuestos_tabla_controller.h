@@ -12,7 +12,8 @@ class CompuestosTablaController final : public ControladorCompuesto
 public:
     explicit CompuestosTablaController(QObject *parent = nullptr);
 
-    // Arguments: the id the sheet was read with, the title, from a set menu.
+    // Arguments: the id the sheet was read with, the title, from a set menu, and whether it is
+    // a line of the document (the id is then the line's).
     void onInit() override;
 
     void addUnidad();
@@ -36,6 +37,7 @@ private:
     int columnasABorrar() const;
 
     qint64 m_idArtCompuesto = 0;
+    bool m_existente = false;
     QString m_nameArtCompuesto;
     int m_columnas = 0;
 };
