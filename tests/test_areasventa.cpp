@@ -56,7 +56,6 @@ private slots:
     void versionDistintaAvisaYSigue();
     void abrirArea();
     void areaQueNoSePuedeAbrir();
-    void sinPaginaDeMesas();
     void leerConfiguraciones();
     void tarjetasAnchas_data();
     void tarjetasAnchas();
@@ -250,19 +249,6 @@ void TestAreasVenta::areaQueNoSePuedeAbrir()
     QTRY_VERIFY(!pagina->controller()->procesando());
     QTest::mouseClick(tarjetas(pagina).value(0), Qt::LeftButton);
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaMesas"));
-}
-
-void TestAreasVenta::sinPaginaDeMesas()
-{
-    // Until this device has the tables page, an area says so instead of seeming to open.
-    configurar("pedirUsuario", "0");
-    AreasVentaPage *pagina = abrir();
-    QVERIFY(pagina);
-    QTest::mouseClick(tarjetas(pagina).value(0), Qt::LeftButton);
-    QTRY_COMPARE(s->dialogos.vistos.size(), 1);
-    QVERIFY(s->dialogos.vistos.first().texto.startsWith(QStringLiteral("Error en método MesasPage:\n")));
-    QTRY_VERIFY(!pagina->controller()->procesando());
-    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
 }
 
 void TestAreasVenta::leerConfiguraciones()

@@ -294,22 +294,14 @@ void TestCarta::nadaSeEnviaSinDerechoRedOPagina_data()
     QTest::addColumn<DRowArticuloCarta>("art");
     QTest::addColumn<qint64>("estadoMesa");
     QTest::addColumn<bool>("red");
-    QTest::addColumn<QString>("sinPagina");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QColor>("fondo");
     const QColor azulGris = QColor::fromRgba(0xFF607D8B);
     const QColor rojo = QColor::fromRgba(0xFFF44336);
-    QTest::newRow("documento impreso") << articulo(101) << qint64(3) << true << QString()
+    QTest::newRow("documento impreso") << articulo(101) << qint64(3) << true
                                        << "El usario actual no puede modificar un documento impreso" << azulGris;
-    QTest::newRow("sin red") << articulo(101) << qint64(1) << false << QString()
-                             << "No hay conexión de Red, WiFi o de internet" << rojo;
-    QTest::newRow("menú sin su página") << articulo(301, true) << qint64(1) << true << "menus"
-                                        << "Este tipo de artículo aún no se puede tomar en este dispositivo"
-                                        << QColor(Qt::white);
-    QTest::newRow("compuesto sin su página") << articulo(301, false, false, true) << qint64(1) << true
-                                             << "compuestos_tabla"
-                                             << "Este tipo de artículo aún no se puede tomar en este dispositivo"
-                                             << QColor(Qt::white);
+    QTest::newRow("sin red") << articulo(101) << qint64(1) << false << "No hay conexión de Red, WiFi o de internet"
+                             << rojo;
 }
 
 void TestCarta::nadaSeEnviaSinDerechoRedOPagina()
@@ -317,14 +309,11 @@ void TestCarta::nadaSeEnviaSinDerechoRedOPagina()
     QFETCH(DRowArticuloCarta, art);
     QFETCH(qint64, estadoMesa);
     QFETCH(bool, red);
-    QFETCH(QString, sinPagina);
     QFETCH(QString, texto);
     QFETCH(QColor, fondo);
     GBL::rowAV.puedeModificarDocImpDocCli = false;
     GBL::rowMesaActual.estadoMesa = estadoMesa;
     c->plataforma.red = red ? EstadoRed::conectada : EstadoRed::ninguna;
-    if (!sinPagina.isEmpty())
-        nav->sinPagina = {sinPagina};
     esperar(ctl->onClickArticuloCarta(art));
     QCOMPARE(c->servidor.recibidas.size(), 0);
     QCOMPARE(c->dialogos.vistos.size(), 1);

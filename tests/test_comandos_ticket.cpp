@@ -381,13 +381,6 @@ void TestComandosTicket::dividirAbreYRelee()
     QCOMPARE(nav->argumentos.first(), QVariantList{2});
     QVERIFY(!ctl->rowArtActual());
     QTRY_COMPARE(s->consultas("prcs=6").size(), lecturas + 1);
-    // Until this device has the page, the command says so after its checks and opens nothing.
-    nav->sinPagina = {QLatin1String(Rutas::kDividir)};
-    ctl->asignarArtActual(GBL::lstDocActual.first().morlantID);
-    QCoro::waitFor(ctl->dividirDocumento(1));
-    QCOMPARE(nav->rutas.size(), 1);
-    QCOMPARE(s->dialogos.vistos.last().texto, QStringLiteral("La división de documentos aún no está disponible en este dispositivo"));
-    QVERIFY(ctl->rowArtActual());
 }
 
 void TestComandosTicket::cobrarSegunResultado_data()

@@ -288,15 +288,19 @@ void TestMesas::menuDeAbajo()
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
     QCoro::waitFor(m_ventana->pila()->volver());
     QTRY_VERIFY(s->consultas("prcs=1&").size() > lecturas);
-    // Menu pages are not opened while the tables reload.
     QTRY_VERIFY(!pagina->controller()->procesando());
-    // A page this device does not have yet says so.
+    // Chosen while the tables reload, an entry opens its page once they are in.
+    m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kRecuperarDoc), [](const QVariantList &) { return new PaginaCarta; });
+    s->retrasar("prcs=1", 600);
+    pagina->controller()->refreshMesas();
+    QVERIFY(pagina->controller()->cargando());
     QTest::mouseClick(menu(), Qt::LeftButton);
     QTRY_VERIFY(entrada(QStringLiteral("Recuperar documento")));
     QTest::mouseClick(entrada(QStringLiteral("Recuperar documento")), Qt::LeftButton);
-    QTRY_COMPARE(s->dialogos.vistos.size(), 1);
-    QVERIFY(s->dialogos.vistos.first().texto.contains(QStringLiteral("aún no está disponible")));
-    QTRY_VERIFY(!pagina->controller()->cargando());
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
+    QVERIFY(!pagina->controller()->cargando());
+    QVERIFY(s->dialogos.vistos.isEmpty());
 }
 
 void TestMesas::cincoColumnasSinAjuste()

@@ -16,8 +16,6 @@ public:
     virtual QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) = 0;
     // The top page gives way to another; resolves with the new page's result.
     virtual QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) = 0;
-    // This device has the page: pages still to come are not offered as if they worked.
-    virtual bool existe(const QString &ruta) const = 0;
 };
 
 class Navegacion final : public Instalable<INavegacion>
@@ -27,7 +25,6 @@ public:
 
     static QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos = {});
     static QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos = {});
-    static bool existe(const QString &ruta) { return actual() && actual()->existe(ruta); }
 };
 
 // Route names of the pages.

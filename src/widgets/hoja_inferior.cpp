@@ -74,6 +74,12 @@ void HojaInferior::agregar(char16_t icono, const QString &texto, std::function<v
     colocar();
 }
 
+void HojaInferior::cerrarSiLibre()
+{
+    if (m_hoja->isEnabled())
+        close();
+}
+
 void HojaInferior::agregarContenido(QWidget *contenido)
 {
     contenido->setParent(m_hoja);

@@ -27,6 +27,8 @@ public:
     void agregarContenido(QWidget *contenido);
     // Entries added from now on draw their icon and text in this colour.
     void setColorEntradas(const QColor &color) { m_colorEntradas = color; }
+    // Back's way out: closes unless an entry's action is still running.
+    void cerrarSiLibre();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 #include "pila_paginas.h"
 
 #include "controlador.h"
+#include "hoja_inferior.h"
 #include "pagina.h"
 #include "transicion_zoom.h"
 
@@ -112,6 +113,11 @@ QCoro::Task<> PilaPaginas::volver()
     QPointer<Pagina> pagina = m_entradas.constLast().pagina;
     if (!pagina)
         co_return;
+    // An open sheet goes first, as a dialog would: what was typed in it is the waiter's to drop.
+    if (auto *hoja = pagina->findChild<HojaInferior *>(); hoja && hoja->isVisible()) {
+        hoja->cerrarSiLibre();
+        co_return;
+    }
     QPointer<PilaPaginas> self(this);
     m_volviendo = true;
     bool permitido = true;

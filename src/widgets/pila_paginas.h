@@ -30,7 +30,6 @@ public:
 
     QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) override;
     QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) override;
-    bool existe(const QString &ruta) const override { return m_rutas.contains(ruta); }
     // Asks the top page's back handler; the bottom page is never left.
     QCoro::Task<> volver();
 

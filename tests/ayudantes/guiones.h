@@ -57,11 +57,8 @@ public:
 
     QCoro::Task<QVariant> push(QString ruta, QVariantList argumentos) override;
     QCoro::Task<QVariant> reemplazar(QString ruta, QVariantList argumentos) override;
-    bool existe(const QString &ruta) const override { return !sinPagina.contains(ruta); }
 
     QStringList rutas;
-    // Routes this device has no page for.
-    QStringList sinPagina;
     QList<QVariantList> argumentos;
     // Runs while the pushed "page" is open, as the user would act on it.
     std::function<QVariant(const QString &ruta)> alAbrir;

@@ -115,14 +115,6 @@ QCoro::Task<> AreasVentaController::pageMesas(DRowAreaVenta rowAV)
         co_await Dialogos::okMessage(QString(), QStringLiteral("Error leyendo carta y mesas"));
         co_return;
     }
-    if (!Navegacion::existe(QLatin1String(Rutas::kMesas))) {
-        m_procesando = false;
-        update();
-        co_await Dialogos::okMessage(QString(), QStringLiteral("Error en método MesasPage:\n")
-                                                    + QStringLiteral("la página de mesas aún no está disponible"
-                                                                     " en este dispositivo"));
-        co_return;
-    }
     // Busy while the tables page is open: this page takes no taps meanwhile.
     co_await Navegacion::push(QLatin1String(Rutas::kMesas));
     if (!self || m_cerrado)

@@ -284,8 +284,22 @@ QCoro::Task<bool> CambiarDatosArticuloController::updArticuloWCF()
         co_await Dialogos::okMessage(QStringLiteral("Error"), mensaje, Temas::kAzulGris, Qt::white);
         co_return false;
     }
+    QPointer<CambiarDatosArticuloController> self(this);
     const QString consulta = textoConsulta();
-    co_return co_await GBL::oCn->updArtCalculadora(consulta);
+    const bool hecho = co_await GBL::oCn->updArtCalculadora(consulta, m_idCambio.para(consulta, *GBL::oCn));
+    const bool incierto = !hecho && GBL::oCn && GBL::oCn->incierto;
+    if (!self || m_cerrado)
+        co_return hecho;
+    m_idCambio.respondido(incierto);
+    // The ticket behind shows what the service holds; the values stay here for another try.
+    if (incierto)
+        co_await GBL::oCn->getDocHotelActual();
+    co_return hecho;
+}
+
+QCoro::Task<bool> CambiarDatosArticuloController::onVolver()
+{
+    co_return !m_procesando;
 }
 
 QCoro::Task<> CambiarDatosArticuloController::aceptar()
@@ -293,41 +307,48 @@ QCoro::Task<> CambiarDatosArticuloController::aceptar()
     if (m_procesando)
         co_return;
     QPointer<CambiarDatosArticuloController> self(this);
-    if (m_lPeso) {
-        if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
-            co_await Dialogos::okMessage(QStringLiteral("Error"), kNoPuedeImpreso, Temas::kAzulGris, Qt::white);
-            co_return;
-        }
-        cerrarPagina(m_lstDatos.at(0).valor);
-        co_return;
-    }
-    if (!checkUds()) {
-        co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("La suma de las unidades no coincide"));
-        co_return;
-    }
-    if (!checkUdsTotal()) {
-        co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Las unidades no pueden ser 0"));
-        co_return;
-    }
-    const bool red = co_await Utils::checkConnectivity();
-    if (!self || m_cerrado)
-        co_return;
-    if (!red) {
-        // Not waited for: the values stay as they are for another try.
-        Dialogos::okMessage(QStringLiteral("Error"), ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
-        co_return;
-    }
-    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
-        co_await Dialogos::okMessage(QStringLiteral("Error"), kNoPuedeImpreso, Temas::kAzulGris, Qt::white);
-        co_return;
-    }
+    // Busy from the first step: the network check takes a while offline, and a second tap or
+    // back meanwhile must find it so.
     m_procesando = true;
-    update();
-    const bool hecho = co_await updArticuloWCF();
+    const bool hecho = co_await enviar();
     if (!self || m_cerrado)
         co_return;
     if (hecho)
-        cerrarPagina(true);
+        cerrarPagina(m_lPeso ? QVariant(m_lstDatos.at(0).valor) : QVariant(true));
     m_procesando = false;
     update();
+}
+
+QCoro::Task<bool> CambiarDatosArticuloController::enviar()
+{
+    QPointer<CambiarDatosArticuloController> self(this);
+    if (m_lPeso) {
+        if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
+            co_await Dialogos::okMessage(QStringLiteral("Error"), kNoPuedeImpreso, Temas::kAzulGris, Qt::white);
+            co_return false;
+        }
+        co_return true;
+    }
+    if (!checkUds()) {
+        co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("La suma de las unidades no coincide"));
+        co_return false;
+    }
+    if (!checkUdsTotal()) {
+        co_await Dialogos::okMessage(QStringLiteral("Info"), QStringLiteral("Las unidades no pueden ser 0"));
+        co_return false;
+    }
+    const bool red = co_await Utils::checkConnectivity();
+    if (!self || m_cerrado)
+        co_return false;
+    if (!red) {
+        // Not waited for: the values stay as they are for another try.
+        Dialogos::okMessage(QStringLiteral("Error"), ConexionWCF::kSinRed, Temas::kRojo, Qt::white);
+        co_return false;
+    }
+    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
+        co_await Dialogos::okMessage(QStringLiteral("Error"), kNoPuedeImpreso, Temas::kAzulGris, Qt::white);
+        co_return false;
+    }
+    update();
+    co_return co_await updArticuloWCF();
 }

@@ -3,6 +3,7 @@
 #include "controlador.h"
 #include "data_clases_gestion.h"
 #include "enums.h"
+#include "id_reintento.h"
 
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
     // with neither line nor article, the weight.
     void onInit() override;
     void onClose() override;
+    // Refused while the change is on its way: its answer would find the page gone.
+    QCoro::Task<bool> onVolver() override;
 
     void addRowDatosArt(const QString &codigo, const QString &titulo, double valor, bool lMasMenos = true,
                         bool lVisible = true);
@@ -62,6 +65,8 @@ public:
 
 private:
     QCoro::Task<> aceptar();
+    // Checks the values and sends them; true when the page may close with them.
+    QCoro::Task<bool> enviar();
     // Decimals the selected row takes.
     int limiteDecimales(int indice) const;
     void filasDeUnidades();
@@ -80,6 +85,8 @@ private:
     int m_decimales = 0;
     bool m_lGestionaPlatos = false;
     QList<DRowDatosArtCambiar> m_lstDatos;
+    // "Aceptar" again on the same values after a lost answer is the same change.
+    IdReintento m_idCambio;
     int m_indiceSel = 0;
     bool m_lEditando = false;
     bool m_procesando = false;

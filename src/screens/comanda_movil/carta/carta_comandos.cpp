@@ -54,20 +54,16 @@ QCoro::Task<> CartaController::borrarArticulo(qint64 idLinea)
     if (m_procesando)
         co_return;
     QPointer<CartaController> self(this);
-    const bool red = co_await conRed();
-    if (!self || m_cerrado || !red)
-        co_return;
-    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
-        co_await sinDerecho(kNoPuedeImpreso);
-        co_return;
-    }
-    // Lines added during this visit can always go; those the table already had need the right.
-    if (existiaAlAbrir(idLinea) && !GBL::rowMesaActual.usrPuedeQuitarUdsBorrar()) {
-        co_await sinDerecho(QStringLiteral("El usario actual no puede modificar este documento"));
-        co_return;
-    }
     m_procesando = true;
     update({kCobrar, kArtActivo});
+    const bool puede = co_await puedeBorrar(idLinea);
+    if (!self || m_cerrado)
+        co_return;
+    if (!puede) {
+        m_procesando = false;
+        todoCambiado();
+        co_return;
+    }
     const bool borrar = co_await Dialogos::ynMessage(QStringLiteral("Confirmación"), QStringLiteral("¿Desea borrar el artículo?"));
     if (!self || m_cerrado)
         co_return;
@@ -83,6 +79,24 @@ QCoro::Task<> CartaController::borrarArticulo(qint64 idLinea)
     }
     m_procesando = false;
     todoCambiado();
+}
+
+QCoro::Task<bool> CartaController::puedeBorrar(qint64 idLinea)
+{
+    QPointer<CartaController> self(this);
+    const bool red = co_await conRed();
+    if (!self || m_cerrado || !red)
+        co_return false;
+    if (GBL::rowMesaActual.usrNoPodeCambiarNada()) {
+        co_await sinDerecho(kNoPuedeImpreso);
+        co_return false;
+    }
+    // Lines added during this visit can always go; those the table already had need the right.
+    if (existiaAlAbrir(idLinea) && !GBL::rowMesaActual.usrPuedeQuitarUdsBorrar()) {
+        co_await sinDerecho(QStringLiteral("El usario actual no puede modificar este documento"));
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<> CartaController::cambiarNombre(DRowArtDocActual rowLinea)
@@ -152,6 +166,22 @@ QCoro::Task<> CartaController::cambiarComensales()
 
 QCoro::Task<QString> CartaController::anularMesa()
 {
+    if (m_procesando)
+        co_return QString();
+    QPointer<CartaController> self(this);
+    // Busy until the document is read again: leaving meanwhile would release it under the cancel.
+    m_procesando = true;
+    update({kCobrar});
+    const QString resultado = co_await anular();
+    if (!self || m_cerrado)
+        co_return resultado;
+    m_procesando = false;
+    update({kCobrar});
+    co_return resultado;
+}
+
+QCoro::Task<QString> CartaController::anular()
+{
     QPointer<CartaController> self(this);
     const bool red = co_await conRed();
     if (!self || m_cerrado || !red)
@@ -177,13 +207,8 @@ QCoro::Task<QString> CartaController::anularMesa()
     co_return !leido || GBL::lstDocActual.isEmpty() ? QString::fromLatin1(kBorrarMesa) : QString();
 }
 
-QCoro::Task<std::optional<QVariant>> CartaController::abrirPaginaDocumento(const char *ruta, QString que,
-                                                                           QVariantList argumentos)
+QCoro::Task<QVariant> CartaController::abrirPaginaDocumento(const char *ruta, QVariantList argumentos)
 {
-    if (!Navegacion::existe(QLatin1String(ruta))) {
-        co_await noDisponible(que);
-        co_return std::nullopt;
-    }
     m_rowArtActual.reset();
     todoCambiado();
     co_return co_await Navegacion::push(QLatin1String(ruta), std::move(argumentos));
@@ -208,9 +233,8 @@ QCoro::Task<> CartaController::dividirDocumento(int modo)
         co_return;
     }
     QVariantList argumentos{modo};
-    const auto cerrada = co_await abrirPaginaDocumento(Rutas::kDividir, QStringLiteral("La división de documentos"),
-                                                       std::move(argumentos));
-    if (!self || m_cerrado || !cerrada)
+    co_await abrirPaginaDocumento(Rutas::kDividir, std::move(argumentos));
+    if (!self || m_cerrado)
         co_return;
     co_await recargar();
 }
@@ -222,9 +246,9 @@ QCoro::Task<> CartaController::facturar()
         co_await Dialogos::okMessage(QStringLiteral("Info"), kNoHayArticulos);
         co_return;
     }
-    const auto resultado = co_await abrirPaginaDocumento(Rutas::kCheckout, QStringLiteral("El cobro"), {});
+    const QVariant resultado = co_await abrirPaginaDocumento(Rutas::kCheckout, {});
     // Settled: the tables page releases the document and reloads.
-    if (self && !m_cerrado && resultado && resultado->toInt() == 1)
+    if (self && !m_cerrado && resultado.toInt() == 1)
         cerrarPagina();
 }
 

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <QHash>
 #include <QPointer>
 
@@ -82,23 +84,15 @@ void CartaController::onClickGrupo(int index)
 
 void CartaController::todoCambiado()
 {
+    // The current line as the service holds it now: a change that kept its units and amount
+    // (courses moved, a gift's price) must not be undone from an older copy.
+    if (m_rowArtActual) {
+        const auto linea = std::find_if(GBL::lstDocActual.cbegin(), GBL::lstDocActual.cend(),
+                                         [this](const DRowArtDocActual &l) { return l.morlantID == m_rowArtActual->morlantID; });
+        if (linea != GBL::lstDocActual.cend())
+            m_rowArtActual = *linea;
+    }
     update({kArticulos, kArtActivo, kTicket, kCobrar});
-}
-
-QStringList CartaController::paginasDe(const DRowArticuloCarta &rowArticulo)
-{
-    if (rowArticulo.esMenu)
-        return {QLatin1String(Rutas::kMenus)};
-    if (rowArticulo.soloPeso)
-        return {QLatin1String(Rutas::kCambiarDatosArticulo)};
-    if (rowArticulo.esCompuesto)
-        return {QLatin1String(Rutas::kCompuestosBotones), QLatin1String(Rutas::kCompuestosTabla)};
-    return {};
-}
-
-QCoro::Task<> CartaController::noDisponible(QString que)
-{
-    co_await Dialogos::okMessage(QString(), que + QStringLiteral(" aún no está disponible en este dispositivo"));
 }
 
 QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticulo)
@@ -111,20 +105,19 @@ QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticul
                                      Temas::kAzulGris, Qt::white);
         co_return;
     }
-    // Before anything reaches the service: nothing is half added for a page this device lacks.
-    for (const QString &ruta : paginasDe(rowArticulo)) {
-        if (!Navegacion::existe(ruta)) {
-            co_await Dialogos::okMessage(QString(), QStringLiteral("Este tipo de artículo aún no se puede tomar en este"
-                                                                    " dispositivo"));
-            co_return;
-        }
-    }
-    const bool red = co_await conRed();
-    if (!self || m_cerrado || !red)
-        co_return;
+    // Busy before the network check, which takes a while offline: a second tap meanwhile is no second line.
     m_procesando = true;
     m_idArtPulsado = rowArticulo.idArticulo;
     update({kArticulos, kCobrar});
+    const bool red = co_await conRed();
+    if (!self || m_cerrado)
+        co_return;
+    if (!red) {
+        m_idArtPulsado = 0;
+        m_procesando = false;
+        update({kArticulos, kCobrar});
+        co_return;
+    }
     const QList<DRowArtDocActual> antes = GBL::lstDocActual;
     const bool anadido = co_await anadir(rowArticulo);
     if (!self || m_cerrado)
@@ -190,10 +183,8 @@ QCoro::Task<bool> CartaController::eleccionCompuesto(DRowArticuloCarta rowArticu
     const bool soloFijos = co_await GBL::oCn->gestionaSoloFijos(rowArticulo.idArticulo);
     if (!self || m_cerrado)
         co_return false;
-    if (soloFijos && modo != kSinCompuestos) {
-        co_await saveCompuestoFijos(rowArticulo);
-        co_return true;
-    }
+    if (soloFijos && modo != kSinCompuestos)
+        co_return co_await saveCompuestoFijos(rowArticulo);
     if (modo == kSinCompuestos)
         co_return co_await anadirSimple(rowArticulo);
     if (modo == QLatin1String("BOTONES"))
@@ -223,11 +214,20 @@ QString CartaController::filasCompuestoFijo(const DRowCompuesto &compuesto)
     return QString::fromStdString(filas.dump());
 }
 
-QCoro::Task<> CartaController::saveCompuestoFijos(DRowArticuloCarta rowArticulo)
+QCoro::Task<bool> CartaController::saveCompuestoFijos(DRowArticuloCarta rowArticulo)
 {
     if (GBL::lstCompuestos.isEmpty())
-        co_return;
-    co_await GBL::oCn->saveCompuestosBotones(rowArticulo.idArticulo, filasCompuestoFijo(GBL::lstCompuestos.constFirst()));
+        co_return false;
+    QPointer<CartaController> self(this);
+    const bool guardado =
+        co_await GBL::oCn->saveCompuestosBotones(rowArticulo.idArticulo, filasCompuestoFijo(GBL::lstCompuestos.constFirst()));
+    const bool incierto = !guardado && GBL::oCn && GBL::oCn->incierto;
+    if (!self || m_cerrado)
+        co_return false;
+    // As after a simple article: the ticket shows what the service holds before another tap.
+    if (incierto)
+        co_await GBL::oCn->getDocHotelActual();
+    co_return guardado;
 }
 
 QCoro::Task<bool> CartaController::abrirEditor(const char *ruta, QVariantList argumentos)
@@ -257,42 +257,44 @@ QCoro::Task<bool> CartaController::menusFromNuevo(DRowArticuloCarta rowArticulo)
 
 QCoro::Task<> CartaController::cambiarCompOrMenu(DRowArtDocActual rowLinea)
 {
-    QPointer<CartaController> self(this);
-    const char *ruta = rowLinea.fichaCompuestos ? Rutas::kCompuestosTabla : Rutas::kMenus;
     if (!rowLinea.fichaCompuestos && !rowLinea.fichaMenu)
         co_return;
-    if (!Navegacion::existe(QLatin1String(ruta))) {
-        co_await noDisponible(rowLinea.fichaCompuestos ? QStringLiteral("La edición de compuestos")
-                                                       : QStringLiteral("La edición de menús"));
+    // A second tap on the line while its sheet loads would open a second editor.
+    if (m_procesando)
         co_return;
-    }
+    QPointer<CartaController> self(this);
+    m_procesando = true;
+    const bool mantener = chkAsignarArtActual(rowLinea);
+    const bool cambiado = co_await editarCompOrMenu(rowLinea);
+    if (!self || m_cerrado)
+        co_return;
+    m_procesando = false;
+    if (cambiado && mantener)
+        asignarArtActual(rowLinea.morlantID);
+    todoCambiado();
+}
+
+QCoro::Task<bool> CartaController::editarCompOrMenu(DRowArtDocActual rowLinea)
+{
+    QPointer<CartaController> self(this);
+    const char *ruta = rowLinea.fichaCompuestos ? Rutas::kCompuestosTabla : Rutas::kMenus;
     const bool red = co_await conRed();
     if (!self || m_cerrado || !red)
-        co_return;
-    const bool mantener = chkAsignarArtActual(rowLinea);
+        co_return false;
     const bool leido = rowLinea.fichaCompuestos ? co_await GBL::oCn->getCompuestos(false, rowLinea.morlantID, 0)
                                                 : co_await GBL::oCn->getMenu(false, rowLinea.morlantID);
     if (!self || m_cerrado || !leido)
-        co_return;
+        co_return false;
     const QVariantList argumentos = rowLinea.fichaCompuestos
                                         ? QVariantList{rowLinea.morlantID, rowLinea.nombre, false, true}
                                         : QVariantList{false, rowLinea.morlantID, rowLinea.nombre};
-    const bool cambiado = co_await abrirEditor(ruta, argumentos);
-    if (!self || m_cerrado || !cambiado)
-        co_return;
-    if (mantener)
-        asignarArtActual(rowLinea.morlantID);
-    todoCambiado();
+    co_return co_await abrirEditor(ruta, argumentos);
 }
 
 QCoro::Task<bool> CartaController::calculadoraArticulo(std::optional<DRowArtDocActual> rowLinea,
                                                        std::optional<DRowArticuloCarta> rowArticulo, bool compOrMenu)
 {
     QPointer<CartaController> self(this);
-    if (!Navegacion::existe(QLatin1String(Rutas::kCambiarDatosArticulo))) {
-        co_await noDisponible(QStringLiteral("La edición de líneas"));
-        co_return false;
-    }
     const bool mantener = chkAsignarArtActual(rowLinea);
     const QVariant linea = rowLinea ? QVariant::fromValue(*rowLinea) : QVariant();
     const QVariant articulo = rowArticulo ? QVariant::fromValue(*rowArticulo) : QVariant();

@@ -28,7 +28,8 @@ public:
     QCoro::Task<bool> compuestosBotonesFromNuevo(DRowArticuloCarta rowArticulo);
     QCoro::Task<bool> compuestosTablaFromNuevo(DRowArticuloCarta rowArticulo);
     QCoro::Task<bool> menusFromNuevo(DRowArticuloCarta rowArticulo);
-    QCoro::Task<> saveCompuestoFijos(DRowArticuloCarta rowArticulo);
+    // The compound with its fixed components only, no editor shown; true when the service took it.
+    QCoro::Task<bool> saveCompuestoFijos(DRowArticuloCarta rowArticulo);
     QCoro::Task<> cambiarCompOrMenu(DRowArtDocActual rowLinea);
     QCoro::Task<bool> calculadoraArticulo(std::optional<DRowArtDocActual> rowLinea,
                                           std::optional<DRowArticuloCarta> rowArticulo, bool compOrMenu);
@@ -48,8 +49,6 @@ public:
     QCoro::Task<> facturar();
     // Closes the page, only with network.
     QCoro::Task<> salir();
-    // A command of the page that this device does not have yet.
-    QCoro::Task<> noDisponible(QString que);
     static constexpr auto kBorrarMesa = "BORRAR_MESA";
 
     bool cargando() const { return m_cargando; }
@@ -78,8 +77,6 @@ public:
     static constexpr auto kCobrar = "cobrar";
 
 private:
-    // Where a tap on this kind of article leads, or an empty route for a plain one.
-    static QStringList paginasDe(const DRowArticuloCarta &rowArticulo);
     // With no network the waiter is told, and false.
     QCoro::Task<bool> conRed();
     QCoro::Task<bool> anadir(DRowArticuloCarta rowArticulo);
@@ -87,14 +84,19 @@ private:
     QCoro::Task<bool> eleccionCompuesto(DRowArticuloCarta rowArticulo);
     // Pushes a page and waits: true when it closed saying the document changed.
     QCoro::Task<bool> abrirEditor(const char *ruta, QVariantList argumentos);
+    // Reads the line's sheet and opens its editor: true when it closed saying the document changed.
+    QCoro::Task<bool> editarCompOrMenu(DRowArtDocActual rowLinea);
     void seleccionarGrupo(int index);
     void todoCambiado();
     // Shows a missing right on blue-grey and waits until it is closed.
     static QCoro::Task<> sinDerecho(QString texto);
-    // Opens a page of the document's own (split, checkout); an empty result when missing here.
-    QCoro::Task<std::optional<QVariant>> abrirPaginaDocumento(const char *ruta, QString que, QVariantList argumentos);
+    // Opens a page of the document's own (split, checkout) and gives what it closed with.
+    QCoro::Task<QVariant> abrirPaginaDocumento(const char *ruta, QVariantList argumentos);
     // Reads the lines again and redraws; false when the read failed.
     QCoro::Task<bool> recargar();
+    // Network and the rights to delete that line; the waiter is told when not.
+    QCoro::Task<bool> puedeBorrar(qint64 idLinea);
+    QCoro::Task<QString> anular();
 
     bool m_cargando = true;
     bool m_procesando = false;

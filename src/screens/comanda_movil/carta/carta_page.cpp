@@ -64,7 +64,8 @@ QString clavePanel(const std::optional<DRowArtDocActual> &l)
 {
     if (!l)
         return QStringLiteral("-%1").arg(GBL::lstDocActual.size());
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+    // Everything the line editor opens with: the panel's taps carry the line it was built from.
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13")
         .arg(l->morlantID)
         .arg(l->nombre)
         .arg(l->uds)
@@ -72,7 +73,12 @@ QString clavePanel(const std::optional<DRowArtDocActual> &l)
         .arg(l->importe)
         .arg(l->tipoLinea)
         .arg(l->fichaCompuestos)
-        .arg(l->fichaMenu);
+        .arg(l->fichaMenu)
+        .arg(l->precio)
+        .arg(l->udsPlato1)
+        .arg(l->udsPlato2)
+        .arg(l->udsPlato3)
+        .arg(l->udsPlato4);
 }
 
 // 98 % of the width, whatever the window becomes: the rest is margin.

@@ -78,10 +78,16 @@ void MenusController::onClose()
     m_cerrado = true;
 }
 
+QCoro::Task<bool> MenusController::onVolver()
+{
+    co_return !m_guardando;
+}
+
 QCoro::Task<> MenusController::changeItem(int indice, int columna)
 {
     DRowMenu *f = fila(indice);
-    if (!f || !en(f->lstUds, columna))
+    // A second dish tapped while a sheet loads would replace the sheet the first one opens with.
+    if (!f || !en(f->lstUds, columna) || ocupado())
         co_return;
     if (f->accion >= 1) {
         double &v = f->lstUds[columna];
@@ -93,10 +99,15 @@ QCoro::Task<> MenusController::changeItem(int indice, int columna)
         vaciarPlatosRadioButtom(indice, columna);
     } else if (f->tipoControl == 6 || f->tipoControl == 7) {
         QPointer<MenusController> self(this);
-        co_await getPlatoCompuesto(indice, columna);
-        if (!self || m_cerrado || !(f = fila(indice)))
+        m_cargandoFicha = true;
+        const bool elegido = co_await getPlatoCompuesto(indice, columna);
+        if (!self || m_cerrado)
             co_return;
-        if (f->tipoControl == 7)
+        m_cargandoFicha = false;
+        if (!(f = fila(indice)))
+            co_return;
+        // Only a choice handed back takes the course's place: looking and leaving changes nothing.
+        if (f->tipoControl == 7 && elegido)
             vaciarPlatosRadioButtom(indice, columna);
     }
     update();
@@ -146,22 +157,22 @@ void MenusController::vaciarPlatosRadioButtom(int indice, int columna)
     }
 }
 
-QCoro::Task<> MenusController::getPlatoCompuesto(int indice, int columna)
+QCoro::Task<bool> MenusController::getPlatoCompuesto(int indice, int columna)
 {
     QPointer<MenusController> self(this);
     DRowMenu *f = fila(indice);
     const qint64 *p = f ? en(f->lstPlatoUds, columna) : nullptr;
     if (!p)
-        co_return;
+        co_return false;
     const qint64 idArticulo = f->idArticulo;
     const QString nombre = f->nombre;
     const qint64 plato = f->plato;
     const bool leido = co_await GBL::oCn->getCompuestos(true, idArticulo, *p);
     if (!self || m_cerrado || !leido || GBL::lstCompuestos.isEmpty())
-        co_return;
+        co_return false;
     f = fila(indice);
     if (!f)
-        co_return;
+        co_return false;
     llenaLstComponentes(eleccion(*f, columna));
     const QString modo = GBL::lstCompuestos.constFirst().modo;
     QVariantList argumentos;
@@ -174,12 +185,13 @@ QCoro::Task<> MenusController::getPlatoCompuesto(int indice, int columna)
         argumentos = {idArticulo, nombre, true};
     } else {
         co_await Dialogos::okMessage(kError, QStringLiteral("Error recuperando compuestos (Modo)"));
-        co_return;
+        co_return false;
     }
     const QVariant resultado = co_await Navegacion::push(QLatin1String(ruta), std::move(argumentos));
     if (!self || m_cerrado)
-        co_return;
+        co_return false;
     setResultFromFichasCompuestoToJSON(resultado, indice, columna);
+    co_return resultado.metaType() == QMetaType::fromType<QList<DRowArtCompuestoTablaJson>>();
 }
 
 void MenusController::llenaLstComponentes(const QList<DRowArtCompuestoTablaJson> &lista)
@@ -252,6 +264,9 @@ void MenusController::setResultFromFichasCompuestoToJSON(const QVariant &resulta
 void MenusController::addUnidad()
 {
     for (DRowMenu &f : GBL::lstMenus) {
+        // The service may send one choice list for all columns: the new unit copies the last column's.
+        if (m_columnas > 0)
+            eleccion(f, m_columnas - 1);
         f.lstPlatoUds.append(f.lstPlatoUds.isEmpty() ? 0 : f.lstPlatoUds.constLast());
         const double ultimo = f.lstUds.isEmpty() ? 0.0 : f.lstUds.constLast();
         f.lstUds.append(f.accion == -1 ? ultimo + 1 : ultimo);
@@ -340,9 +355,22 @@ QCoro::Task<> MenusController::guardar()
     for (const DRowMenu &f : std::as_const(GBL::lstMenus))
         documento.push_back(f.toJson());
     const QString texto = QString::fromStdString(documento.dump());
-    const bool guardado = co_await GBL::oCn->saveMenu(m_nuevo, m_idArtMenu, texto);
+    const QString id = m_idGuardado.para(texto, *GBL::oCn);
+    const bool guardado = co_await GBL::oCn->saveMenu(m_nuevo, m_idArtMenu, texto, id);
+    const bool incierto = !guardado && GBL::oCn && GBL::oCn->incierto;
     if (!self || m_cerrado)
         co_return;
+    m_idGuardado.respondido(incierto);
+    if (incierto) {
+        // The menu stays for another try, which is the same change; the ticket shows what the
+        // service holds meanwhile.
+        co_await GBL::oCn->getDocHotelActual();
+        if (!self || m_cerrado)
+            co_return;
+        m_guardando = false;
+        update();
+        co_return;
+    }
     m_guardando = false;
     cerrarPagina(guardado);
 }

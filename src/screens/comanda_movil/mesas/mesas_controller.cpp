@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 MesasController::MesasController(QObject *parent)
     : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_textFieldController(new ControladorTexto(this))
 {
@@ -50,6 +52,8 @@ QCoro::Task<> MesasController::refreshMesas()
         co_return;
     }
     update();
+    if (const char *ruta = std::exchange(m_pendiente, nullptr))
+        co_await abrirEncima(ruta);
 }
 
 QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
@@ -58,13 +62,6 @@ QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
     if (m_procesando)
         co_return;
     QPointer<MesasController> self(this);
-    // Before anything is opened on the service: no document is left held for a page this
-    // device does not have.
-    if (!Navegacion::existe(QLatin1String(Rutas::kCarta))) {
-        co_await Dialogos::okMessage(QString(), QStringLiteral("La toma de comandas aún no está disponible en este"
-                                                                " dispositivo"));
-        co_return;
-    }
     if (rowMesa.idDocHotel == 0 && GBL::rowAV.gestionComensales == 1) {
         // What was typed into a dialog cancelled earlier is not this table's.
         m_textFieldController->text.clear();
@@ -119,15 +116,16 @@ void MesasController::cambiarTab()
     m_tabController->irA(m_tabController->pagina() == 0 ? 1 : 0);
 }
 
-QCoro::Task<> MesasController::abrirEncima(const char *ruta, const QString &nombre)
+QCoro::Task<> MesasController::abrirEncima(const char *ruta)
 {
+    // Chosen while the tables reload: it opens once they are in.
+    if (m_cargando) {
+        m_pendiente = ruta;
+        co_return;
+    }
     if (m_procesando)
         co_return;
     QPointer<MesasController> self(this);
-    if (!Navegacion::existe(QLatin1String(ruta))) {
-        co_await Dialogos::okMessage(QString(), nombre + QStringLiteral(" aún no está disponible en este dispositivo"));
-        co_return;
-    }
     co_await Navegacion::push(QLatin1String(ruta));
     if (!self || m_cerrado)
         co_return;
@@ -136,10 +134,10 @@ QCoro::Task<> MesasController::abrirEncima(const char *ruta, const QString &nomb
 
 QCoro::Task<> MesasController::verCocina()
 {
-    co_await abrirEncima(Rutas::kCocinaCamarero, QStringLiteral("La vista de cocina"));
+    co_await abrirEncima(Rutas::kCocinaCamarero);
 }
 
 QCoro::Task<> MesasController::recuperarDocumento()
 {
-    co_await abrirEncima(Rutas::kRecuperarDoc, QStringLiteral("La recuperación de documentos"));
+    co_await abrirEncima(Rutas::kRecuperarDoc);
 }

@@ -39,11 +39,13 @@ private:
     // Waits for the order page, then releases the document and reloads.
     QCoro::Task<> alVolverDeCarta();
     // A page of the menu on top of this one; the tables are read again when it closes.
-    QCoro::Task<> abrirEncima(const char *ruta, const QString &nombre);
+    QCoro::Task<> abrirEncima(const char *ruta);
 
     bool m_cargando = true;
     bool m_procesando = false;
     bool m_cerrado = false;
+    // A page of the menu chosen while the tables reload.
+    const char *m_pendiente = nullptr;
     ControladorPaginas *m_tabController = nullptr;
     ControladorTexto *m_textFieldController = nullptr;
 };
