@@ -57,6 +57,7 @@ private slots:
     void abrirArea();
     void areaQueNoSePuedeAbrir();
     void leerConfiguraciones();
+    void atrasMientrasCarga();
     void tarjetasAnchas_data();
     void tarjetasAnchas();
 
@@ -249,6 +250,22 @@ void TestAreasVenta::areaQueNoSePuedeAbrir()
     QTRY_VERIFY(!pagina->controller()->procesando());
     QTest::mouseClick(tarjetas(pagina).value(0), Qt::LeftButton);
     QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaMesas"));
+}
+
+void TestAreasVenta::atrasMientrasCarga()
+{
+    configurar("pedirUsuario", "0");
+    s->retrasar("prcs=0", 500);
+    Navegacion::push(QLatin1String(Rutas::kAreasVenta));
+    auto *pagina = qobject_cast<AreasVentaPage *>(m_ventana->pila()->paginaActual());
+    QVERIFY(pagina);
+    QTRY_VERIFY(s->consultas("prcs=23").size() == 1);
+    // Back while the areas load leaves the page where it is; once loaded, it leaves.
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY(!pagina->controller()->cargando());
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QTRY_VERIFY(m_ventana->pila()->paginaActual() != pagina);
 }
 
 void TestAreasVenta::leerConfiguraciones()

@@ -63,6 +63,7 @@ private slots:
     void derechos();
     void pesoDevuelveElValor();
     void lineaCambiadaEnElServicio();
+    void pesadoPerdidoSeReintentaIgual();
 
 private:
     void abrir(const QVariantList &argumentos);
@@ -384,6 +385,46 @@ void TestCambiarDatos::lineaCambiadaEnElServicio()
     QCOMPARE(GBL::lstDocActual.first().uds, 3.0);
     QCOMPARE(GBL::lstDocActual.first().udsPlato1, 1);
     QCOMPARE(GBL::lstDocActual.first().udsPlato2, 2);
+}
+
+void TestCambiarDatos::pesadoPerdidoSeReintentaIgual()
+{
+    // As on the way in: this service keeps change ids.
+    QVERIFY(QCoro::waitFor(GBL::oCn->getVersionDatos()));
+    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
+    GBL::rowAV = GBL::lstAV.first();
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
+    QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
+    GBL::rowMesaActual = GBL::lstMesas.first();
+    QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)));
+    DRowArticuloCarta marisco;
+    for (const DRowCarta &g : std::as_const(GBL::lstCarta))
+        for (const DRowArticuloCarta &a : g.articulos)
+            if (a.soloPeso && marisco.idArticulo == 0)
+                marisco = a;
+    QVERIFY(marisco.idArticulo > 0);
+    abrir({QVariant(), QVariant::fromValue(marisco), false});
+    ctl->clickTecla(QStringLiteral("1"));
+    // Carried out, every answer lost on the way.
+    servicio::Fallo corte;
+    corte.tipo = servicio::Fallo::Tipo::cortarTras;
+    s->servidor().inyectarFallo("prcs=8", corte);
+    QSignalSpy cierre(ctl.get(), &Controlador::cierrePedido);
+    ctl->clickTecla(QStringLiteral("Aceptar"));
+    // Busy from the first step, network check included: back is refused.
+    QVERIFY(ctl->procesando());
+    QVERIFY(!QCoro::waitFor(ctl->onVolver()));
+    QTRY_VERIFY(!ctl->procesando());
+    QCOMPARE(cierre.size(), 0);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    // The document was read again: the line is there, once.
+    QTRY_COMPARE(GBL::lstDocActual.size(), 1);
+    s->servidor().quitarFallos();
+    // Accepted again unchanged: the same change, answered as the first time.
+    ctl->clickTecla(QStringLiteral("Aceptar"));
+    QTRY_COMPARE(cierre.size(), 1);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getDocHotelActual()));
+    QCOMPARE(GBL::lstDocActual.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCambiarDatos)

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QTest>
+#include <QTimer>
 
 using Json = nlohmann::json;
 
@@ -71,6 +72,8 @@ private slots:
     void nadaSeEnviaSinDerechoRedOPagina();
     void anadidoInciertoReleeElDocumento_data();
     void anadidoInciertoReleeElDocumento();
+    void dosToquesSinRedUnCambio();
+    void lineaCompuestaDobleToque();
     void gruposYLineaActual();
     void editarLineaActualUOtra();
     void tituloYPestanas();
@@ -356,6 +359,40 @@ void TestCarta::anadidoInciertoReleeElDocumento()
     // The waiter was told; no line is taken as added by this tap.
     QCOMPARE(c->dialogos.vistos.size(), 1);
     QVERIFY(!ctl->rowArtActual());
+    QVERIFY(!ctl->procesando());
+}
+
+void TestCarta::dosToquesSinRedUnCambio()
+{
+    // Offline, the network check waits a while; the network comes back meanwhile.
+    c->plataforma.red = EstadoRed::ninguna;
+    QTimer::singleShot(300, [this] { c->plataforma.red = EstadoRed::conectada; });
+    c->servidor.guion = {RespuestaGuion(), RespuestaGuion::json(R"([{"morlantID":9,"Nombre":"Caña","Uds":1}])")};
+    auto primero = ctl->onClickArticuloCarta(articulo(101));
+    QVERIFY(ctl->procesando());
+    // The second tap lands during the first one's check: it makes no change of its own.
+    esperar(ctl->onClickArticuloCarta(articulo(101)));
+    esperar(std::move(primero));
+    QCOMPARE(c->servidor.recibidas.size(), 2);
+    QVERIFY(c->servidor.recibidas.at(0).ruta.contains("&prcs=7&"));
+    QVERIFY(c->servidor.recibidas.at(1).ruta.endsWith("&prcs=6"));
+    QVERIFY(!ctl->procesando());
+}
+
+void TestCarta::lineaCompuestaDobleToque()
+{
+    DRowArtDocActual linea;
+    linea.morlantID = 31;
+    linea.nombre = QStringLiteral("Entrecot");
+    linea.fichaCompuestos = true;
+    c->servidor.guion = {RespuestaGuion::json(R"([{"Modo":"TABLA","Componentes":[]}])")};
+    nav->alAbrir = [](const QString &) { return QVariant(false); };
+    // Two taps on the ticket's line: one sheet read, one editor.
+    auto primero = ctl->cambiarCompOrMenu(linea);
+    esperar(ctl->cambiarCompOrMenu(linea));
+    esperar(std::move(primero));
+    QCOMPARE(nav->rutas, QStringList{QLatin1String(Rutas::kCompuestosTabla)});
+    QCOMPARE(c->servidor.recibidas.size(), 1);
     QVERIFY(!ctl->procesando());
 }
 

@@ -54,6 +54,9 @@ private slots:
     void anularCierraSinLiberar();
     void pesoYEdicionDeLinea();
     void menuConPlatoCompuesto();
+    void atrasCierraLaHojaPrimero();
+    void atrasMientrasSeAnula();
+    void panelTrasCambiarPlatos();
 
 private:
     CartaPage *abrirCarta();
@@ -574,6 +577,97 @@ void TestCartaPantalla::menuConPlatoCompuesto()
     }
     QVERIFY2(platos.contains(QStringLiteral("Tortilla de patatas")) && platos.contains(QStringLiteral("Albóndigas en salsa")),
              qPrintable(platos.join(QLatin1Char(','))));
+}
+
+void TestCartaPantalla::atrasCierraLaHojaPrimero()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    QTest::mouseClick(entradaDelMenu(pagina, QStringLiteral("Comentarios cocina")), Qt::LeftButton);
+    QTRY_VERIFY(pagina->findChild<HojaComentarios *>() && pagina->findChild<HojaComentarios *>()->isVisible());
+    // Esc takes the sheet away, not the page.
+    QTest::keyClick(m_ventana.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!pagina->findChild<HojaComentarios *>());
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QCOMPARE(s->consultas("prcs=5").size(), 0);
+    // With the sheet gone, back leaves the page.
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QTRY_VERIFY(m_ventana->pila()->paginaActual() != pagina);
+}
+
+void TestCartaPantalla::atrasMientrasSeAnula()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    pulsarArticulo(pagina, GBL::lstCarta.first().articulos.first());
+    s->retrasar("prcs=16", 600);
+    s->dialogos.respuestas = {true};
+    QTest::mouseClick(entradaDelMenu(pagina, QStringLiteral("Anular documento")), Qt::LeftButton);
+    QTRY_COMPARE(s->consultas("prcs=16").size() + int(pagina->controller()->procesando()), 1);
+    QVERIFY(pagina->controller()->procesando());
+    // Back while the cancel is on its way leaves nothing: the page is not left, no leave is sent.
+    QTest::keyClick(m_ventana.get(), Qt::Key_Escape);
+    QCoro::waitFor(m_ventana->pila()->volver());
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()));
+    QCOMPARE(s->consultas("prcs=5").size(), 0);
+}
+
+void TestCartaPantalla::panelTrasCambiarPlatos()
+{
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const DRowArticuloCarta art = pulsarEnSuGrupo(
+        [](const DRowArticuloCarta &a) { return !a.esCompuesto && !a.esMenu && !a.soloPeso && a.platoDefecto == 1; });
+    QVERIFY(art.idArticulo > 0);
+    QTRY_VERIFY(pagina->controller()->rowArtActual() && !pagina->controller()->procesando());
+    const qint64 id = pagina->controller()->rowArtActual()->morlantID;
+    // The line's unit moves from the first course to the second, from the ticket: units and
+    // amount stay as they were.
+    // The amount is found when tapped: the ticket and the panel are rebuilt by every read.
+    const auto editar = [this, pagina](const std::function<QWidget *()> &importe, int deCurso, int aCurso) {
+        QWidget *boton = nullptr;
+        if (!QTest::qWaitFor([&] { return (boton = importe()) && boton->isVisible(); }))
+            return QList<double>{};
+        QTest::mouseClick(boton, Qt::LeftButton);
+        CambiarDatosArticulosPage *editor = nullptr;
+        if (!QTest::qWaitFor([&] { return (editor = qobject_cast<CambiarDatosArticulosPage *>(m_ventana->pila()->paginaActual())); }))
+            return QList<double>{};
+        const QList<DRowDatosArtCambiar> filas = editor->controller()->lstDatos();
+        QList<double> platos;
+        for (const DRowDatosArtCambiar &f : filas)
+            if (f.codigo.startsWith(QLatin1String("UP")))
+                platos << f.valor;
+        if (deCurso > 0) {
+            editor->controller()->clickValor(2 + deCurso);
+            editor->controller()->clickTecla(QStringLiteral("0"));
+            editor->controller()->clickValor(2 + aCurso);
+            editor->controller()->clickTecla(QStringLiteral("1"));
+            editor->controller()->clickTecla(QStringLiteral("Aceptar"));
+        } else {
+            editor->controller()->clickTecla(QStringLiteral("Cancelar"));
+        }
+        if (!QTest::qWaitFor([&] { return m_ventana->pila()->paginaActual() == pagina && !pagina->controller()->procesando(); }))
+            return QList<double>{};
+        return platos;
+    };
+    QTest::mouseClick(icono(QStringLiteral("pestana")), Qt::LeftButton);
+    const auto enElTicket = [this, id]() -> QWidget * {
+        QWidget *ticket = m_ventana->findChild<QWidget *>(QStringLiteral("ticket"));
+        LineaTicket *linea = ticket ? ticket->findChild<LineaTicket *>(QStringLiteral("linea_%1").arg(id)) : nullptr;
+        return linea ? linea->importe() : nullptr;
+    };
+    QCOMPARE(editar(enElTicket, 1, 2), (QList<double>{1.0, 0.0, 0.0, 0.0}));
+    QTest::mouseClick(icono(QStringLiteral("pestana")), Qt::LeftButton);
+    QTRY_COMPARE(s->consultas("prcs=7&accion=MODIFICAR").size(), 1);
+    // The panel's amount opens the line as the service holds it now.
+    QTRY_COMPARE(pagina->controller()->rowArtActual()->udsPlato2, 1);
+    const auto enElPanel = [this]() -> QWidget * {
+        QWidget *activo = m_ventana->findChild<QWidget *>(QStringLiteral("articuloActivo"));
+        LineaTicket *linea = activo && activo->isVisible() ? activo->findChild<LineaTicket *>() : nullptr;
+        return linea ? linea->importe() : nullptr;
+    };
+    QCOMPARE(editar(enElPanel, 0, 0), (QList<double>{0.0, 1.0, 0.0, 0.0}));
 }
 
 QTEST_MAIN(TestCartaPantalla)

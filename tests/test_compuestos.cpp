@@ -86,6 +86,7 @@ private slots:
     void tablaRechazos_data();
     void tablaRechazos();
     void tablaFilasPosteadas();
+    void tablaGuardadoPerdido();
 
 private:
     void abrirBotones(qint64 plato, bool desdeMenu);
@@ -381,6 +382,41 @@ void TestCompuestos::tablaFilasPosteadas()
                             R"({"id":"articulo","accion_comp":0,"num_comp":2,"id_origen":22,"value":1.0,"nombre":""},)"
                             R"({"id":"","accion_comp":3,"num_comp":1,"id_origen":0,"value":2.0,"nombre":""},)"
                             R"({"id":"","accion_comp":3,"num_comp":2,"id_origen":0,"value":4.0,"nombre":""}])"));
+}
+
+void TestCompuestos::tablaGuardadoPerdido()
+{
+    GBL::oCn->idsDeCambio = true;
+    GBL::lstCompuestos = {tabla()};
+    abrirTabla();
+    RespuestaGuion perdida;
+    perdida.modo = RespuestaGuion::Modo::cortarAlContestar;
+    c->servidor.guion = {perdida, RespuestaGuion::json("[]"), RespuestaGuion::json("[]")};
+    bool atras = true;
+    c->servidor.alRecibir = [this, &atras](const PeticionRecibida &p) {
+        if (p.metodo == "POST")
+            atras = QCoro::waitFor(tablaCtl->onVolver());
+    };
+    QSignalSpy cierre(tablaCtl.get(), &Controlador::cierrePedido);
+    // A second tap while the first checks the network is no second save.
+    auto primera = tablaCtl->guardar();
+    QVERIFY(tablaCtl->guardando());
+    QCoro::waitFor(tablaCtl->guardar());
+    QCoro::waitFor(std::move(primera));
+    QVERIFY(!atras);
+    QCOMPARE(cierre.size(), 0);
+    // One post, its answer lost; then the document read again.
+    QCOMPARE(c->servidor.recibidas.size(), 2);
+    QCOMPARE(c->servidor.recibidas.at(0).metodo, QByteArray("POST"));
+    QVERIFY(c->servidor.recibidas.at(1).ruta.endsWith("&prcs=6"));
+    QVERIFY(!tablaCtl->guardando());
+    // Saved again unchanged: the same change.
+    QCoro::waitFor(tablaCtl->guardar());
+    QCOMPARE(cierre.size(), 1);
+    const QByteArray primero = c->servidor.recibidas.at(0).cuerpo;
+    const QByteArray segundo = c->servidor.recibidas.at(2).cuerpo;
+    QVERIFY(primero.contains(", idCambio: '"));
+    QCOMPARE(segundo, primero);
 }
 
 QTEST_GUILESS_MAIN(TestCompuestos)

@@ -56,6 +56,10 @@ private slots:
     void chkGuardar_data();
     void chkGuardar();
     void guardarPostea();
+    void dobleToqueMientrasCargaLaFicha();
+    void compuestoMiradoYDejadoNoCambiaNada();
+    void masUnoConUnaSolaLista();
+    void guardadoPerdidoSeReintentaIgual();
 
 private:
     const DRowMenu &f(int i) const { return GBL::lstMenus.at(i); }
@@ -262,6 +266,97 @@ void TestMenus::guardarPostea()
     QCOMPARE(c->servidor.recibidas.size(), 1);
     const QByteArray cuerpo = c->servidor.recibidas.first().cuerpo;
     QVERIFY2(cuerpo.contains("NUEVO") && cuerpo.contains("5001") && cuerpo.contains("lstPlatoUds"), cuerpo.constData());
+}
+
+namespace {
+
+const QByteArray kFichaBotones = R"([{"Modo":"BOTONES","Componentes":[)"
+                                 R"({"control":0,"accion":0,"nombre":"Poco","lst_uds":[1],"id_articulo":0,"id_seccion":911}]}])";
+
+// The idCambio a POST body ends with; empty when it has none.
+QByteArray idDe(const QByteArray &cuerpo)
+{
+    const qsizetype i = cuerpo.lastIndexOf(", idCambio: '");
+    return i < 0 ? QByteArray() : cuerpo.mid(i + 13, cuerpo.size() - i - 13 - 2);
+}
+
+} // namespace
+
+void TestMenus::dobleToqueMientrasCargaLaFicha()
+{
+    c->servidor.guion = {RespuestaGuion::json(kFichaBotones)};
+    // The second tap lands while the first one's sheet is on its way.
+    c->servidor.alRecibir = [this](const PeticionRecibida &) {
+        c->servidor.alRecibir = nullptr;
+        ctl->changeItem(5, 1);
+    };
+    nav->alAbrir = [](const QString &) { return QVariant(); };
+    QCoro::waitFor(ctl->changeItem(5, 0));
+    QCOMPARE(c->servidor.recibidas.size(), 1);
+    QCOMPARE(nav->rutas.size(), 1);
+    QVERIFY(!ctl->ocupado());
+}
+
+void TestMenus::compuestoMiradoYDejadoNoCambiaNada()
+{
+    // Unit 1 has the flan in the third course; the entrecot (one per course) is looked at and left.
+    GBL::lstMenus[6].lstUds[0] = 1.0;
+    GBL::lstMenus[6].lstPlatoUds[0] = 3;
+    c->servidor.guion = {RespuestaGuion::json(kFichaBotones)};
+    nav->alAbrir = [](const QString &) { return QVariant(false); };
+    QCoro::waitFor(ctl->changeItem(5, 0));
+    QCOMPARE(nav->rutas.size(), 1);
+    QCOMPARE(f(6).lstUds.at(0), 1.0);
+    QCOMPARE(f(5).lstUds.at(0), 0.0);
+    // A choice handed back takes the course.
+    c->servidor.guion = {RespuestaGuion::json(kFichaBotones)};
+    nav->alAbrir = [](const QString &) {
+        return QVariant::fromValue(QList<DRowArtCompuestoTablaJson>{{QStringLiteral("seccion"), 0, 1, 911, 1.0, QString()}});
+    };
+    QCoro::waitFor(ctl->changeItem(5, 0));
+    QCOMPARE(f(5).lstUds.at(0), 1.0);
+    QCOMPARE(f(6).lstUds.at(0), 0.0);
+}
+
+void TestMenus::masUnoConUnaSolaLista()
+{
+    // The service sent the entrecot one list, the first unit's, for two units.
+    GBL::lstMenus[5].lstCompuestos = {{{QStringLiteral("seccion"), 0, 1, 911, 1.0, QString()}}};
+    ctl->addUnidad();
+    QCOMPARE(ctl->columnas(), 3);
+    QCOMPARE(f(5).lstCompuestos.size(), 3);
+    // The new unit copies the last unit's own list (none), never the first's.
+    QVERIFY(f(5).lstCompuestos.at(2).isEmpty());
+    QCOMPARE(f(5).lstCompuestos.at(0).first().idOrigen, 911);
+}
+
+void TestMenus::guardadoPerdidoSeReintentaIgual()
+{
+    GBL::oCn->idsDeCambio = true;
+    QCoro::waitFor(ctl->changeItem(2, 0));
+    QCoro::waitFor(ctl->changeItem(3, 1));
+    RespuestaGuion perdida;
+    perdida.modo = RespuestaGuion::Modo::cortarAlContestar;
+    c->servidor.guion = {perdida, RespuestaGuion::json("[]"), RespuestaGuion::json("[]")};
+    bool atras = true;
+    c->servidor.alRecibir = [this, &atras](const PeticionRecibida &p) {
+        if (p.metodo == "POST")
+            atras = QCoro::waitFor(ctl->onVolver());
+    };
+    QSignalSpy cierre(ctl.get(), &Controlador::cierrePedido);
+    QCoro::waitFor(ctl->guardar());
+    // Back was refused while it posted; the answer was lost: the menu stays, the document is read.
+    QVERIFY(!atras);
+    QCOMPARE(cierre.size(), 0);
+    QCOMPARE(c->servidor.recibidas.size(), 2);
+    QVERIFY(c->servidor.recibidas.at(1).ruta.endsWith("&prcs=6"));
+    QVERIFY(!ctl->ocupado());
+    // Saved again unchanged, it is the same change: the service answers it as the first time.
+    QCoro::waitFor(ctl->guardar());
+    QCOMPARE(cierre.size(), 1);
+    const QByteArray primero = idDe(c->servidor.recibidas.at(0).cuerpo);
+    QCOMPARE(primero.size(), 36);
+    QCOMPARE(idDe(c->servidor.recibidas.at(2).cuerpo), primero);
 }
 
 QTEST_GUILESS_MAIN(TestMenus)

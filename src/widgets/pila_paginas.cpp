@@ -114,9 +114,12 @@ QCoro::Task<> PilaPaginas::volver()
     if (!pagina)
         co_return;
     // An open sheet goes first, as a dialog would: what was typed in it is the waiter's to drop.
-    if (auto *hoja = pagina->findChild<HojaInferior *>(); hoja && hoja->isVisible()) {
-        hoja->cerrarSiLibre();
-        co_return;
+    // One closed a moment ago may linger hidden until it is deleted.
+    for (HojaInferior *hoja : pagina->findChildren<HojaInferior *>()) {
+        if (hoja->isVisible()) {
+            hoja->cerrarSiLibre();
+            co_return;
+        }
     }
     QPointer<PilaPaginas> self(this);
     m_volviendo = true;

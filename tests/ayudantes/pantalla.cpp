@@ -102,6 +102,9 @@ void Pantalla::cerrarVentana(std::unique_ptr<VentanaPrincipal> &ventana, const s
         if (antes)
             antes(ventana->pila()->paginaActual());
         QCoro::waitFor(ventana->pila()->volver());
+        // A page refuses back while it is busy: let the answer or the queued resumption that
+        // ends it land.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     // Their openers resume through queued calls: let them finish before the window goes.
     QCoreApplication::processEvents();

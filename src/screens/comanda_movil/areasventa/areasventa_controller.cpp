@@ -35,6 +35,11 @@ QCoro::Task<> AreasVentaController::iniciar()
     update();
 }
 
+QCoro::Task<bool> AreasVentaController::onVolver()
+{
+    co_return !m_cargando && !m_procesando;
+}
+
 void AreasVentaController::onClose()
 {
     m_cerrado = true;

@@ -15,6 +15,8 @@ public:
 
     void onInit() override;
     void onClose() override;
+    // Refused while the areas load or an area's card and tables are read.
+    QCoro::Task<bool> onVolver() override;
 
     QCoro::Task<bool> initDatos();
     QCoro::Task<bool> checkAndInit();
