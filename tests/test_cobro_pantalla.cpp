@@ -19,6 +19,8 @@
 #include "tarjeta_mesa.h"
 #include "ventana_principal.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <QDir>
 #include <QTest>
 
@@ -36,6 +38,7 @@ private slots:
     void tarjetaConPropina();
     void imprimirYDespuesFacturar();
     void unaParteFacturadaYElRestoAbierto();
+    void parteReintentadaTrasPerderLaRespuesta();
     void derechosDelArea_data();
     void derechosDelArea();
 
@@ -259,6 +262,49 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
         antes += l.uds;
     QCOMPARE(uds, antes - 1);
     QVERIFY(!mesaLibre());
+}
+
+void TestCobroPantalla::parteReintentadaTrasPerderLaRespuesta()
+{
+    // As on the way in: this service keeps change ids.
+    QVERIFY(QCoro::waitFor(GBL::oCn->getVersionDatos()));
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    anadir(pagina, 2);
+    QCoro::connect(pagina->controller()->dividirDocumento(1), pagina, [] {});
+    DividirPage *dividir = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((dividir = qobject_cast<DividirPage *>(m_ventana->pila()->paginaActual()))
+                                 && !dividir->controller()->cargando(),
+                             10000);
+    QTRY_VERIFY(caja(dividir, QStringLiteral("origen0")));
+    QTest::mouseClick(caja(dividir, QStringLiteral("origen0")), Qt::LeftButton);
+    QVERIFY(Pantalla::pulsar(dividir, QStringLiteral("Facturar")));
+    CheckoutPage *cobro = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((cobro = qobject_cast<CheckoutPage *>(m_ventana->pila()->paginaActual()))
+                                 && !cobro->controller()->cargando(),
+                             10000);
+    QTest::qWait(0);
+    QTest::mouseClick(caja(cobro, QStringLiteral("T_1")), Qt::LeftButton);
+    // Invoiced, then every answer lost on the way: the page stays, saying so.
+    servicio::Fallo corte;
+    corte.tipo = servicio::Fallo::Tipo::cortarTras;
+    s->servidor().inyectarFallo("post=13", corte);
+    const auto vistos = s->dialogos.vistos.size();
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    QTRY_VERIFY_WITH_TIMEOUT(s->dialogos.vistos.size() > vistos && !cobro->controller()->procesando(), 10000);
+    QCOMPARE(m_ventana->pila()->paginaActual(), cobro);
+    s->servidor().quitarFallos();
+    // "Facturar" again on the same part: the first invoice's answer, and the pages close.
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    SQLite::Statement facturas(s->almacen().db(), "SELECT COUNT(*), SUM(parcial) FROM facturas");
+    QVERIFY(facturas.executeStep());
+    QCOMPARE(facturas.getColumn(0).getInt(), 1);
+    QCOMPARE(facturas.getColumn(1).getInt(), 1);
+    SQLite::Statement abiertos(s->almacen().db(), "SELECT COUNT(*) FROM documentos WHERE abierto = 1");
+    QVERIFY(abiertos.executeStep());
+    QCOMPARE(abiertos.getColumn(0).getInt(), 1);
 }
 
 void TestCobroPantalla::derechosDelArea_data()
