@@ -1,9 +1,11 @@
 // Invoicing on the reference service over loopback: 20 waiter devices, each on a table of
 // its own, opening it, ordering two lines, reading the checkout data, invoicing the
 // document whole by card and leaving, over and over; beside the same devices asking only
-// for the data version, the two phases alternating in the same run. Ends by checking, from
-// a fresh connection after the service has stopped, that every invoice acknowledged is in
-// the database file, for what it was acknowledged, numbered without gaps or repeats.
+// for the data version, the phases alternating in the same run. The rounds run twice a pair,
+// in turns: on a service that keeps change ids, every change carrying one, and on one that
+// does not. Ends by checking, from a fresh connection after the services have stopped, that
+// every invoice acknowledged is in its database file, for what it was acknowledged,
+// numbered without gaps or repeats.
 #include "almacen/almacen.h"
 #include "carga_servicio.h"
 #include "peticion/cuerpo_post.h"
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -43,12 +47,55 @@ struct Mesa
     long long area = 0;
 };
 
-bool ronda(Medidor &c, int i, const Mesa &mesa, Facturado &facturado, std::vector<double> &latenciasFactura)
+// One service of the run, on a database of its own, with a table for each device in the
+// areas that may invoice.
+struct Servicio
+{
+    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids)
+        : fichero((dir / nombre).string()), idsDeCambio(ids)
+    {
+        std::ifstream semilla(COMANDAS_SEMILLA_DEMO);
+        almacen = std::make_unique<servicio::Almacen>(fichero, nlohmann::json::parse(semilla));
+        servidor = std::make_unique<servicio::Servidor>(*almacen, servicio::OpcionesServidor{.idsDeCambio = ids});
+        puerto = servidor->enlazar("127.0.0.1", 0);
+        servidor->atenderEnHilo();
+        std::lock_guard<std::mutex> lock(almacen->cerrojo());
+        SQLite::Statement q(almacen->db(), "SELECT m.id, m.area FROM mesas m JOIN areas a ON a.id = m.area"
+                                           " WHERE a.puede_facturar <> 2 ORDER BY a.orden, m.orden");
+        while (q.executeStep())
+            mesas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
+    }
+
+    // A change's id, when the service keeps them.
+    std::string nuevoId() { return idsDeCambio ? "banco-" + std::to_string(++ids) : std::string(); }
+    std::string cambio(std::string ruta)
+    {
+        if (idsDeCambio)
+            ruta += "&idCambio=" + nuevoId();
+        return ruta;
+    }
+
+    std::string fichero;
+    bool idsDeCambio;
+    std::unique_ptr<servicio::Almacen> almacen;
+    std::unique_ptr<servicio::Servidor> servidor;
+    int puerto = 0;
+    std::vector<Mesa> mesas;
+    std::atomic<long long> ids{0};
+    Facturado facturado;
+    Resultado rondas, facturas;
+    std::uint64_t escrituras = 0;
+    std::uint64_t lotes = 0;
+};
+
+bool ronda(Medidor &c, int i, Servicio &s, std::vector<double> &latenciasFactura)
 {
     const std::string yo = camarero(i);
-    if (!esOk(c.get(yo + "&prcs=2&av=" + std::to_string(mesa.area) + "&comensales=2&id_mesa=" + std::to_string(mesa.id)))
-        || !esOk(c.get(yo + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1"))
-        || !esOk(c.get(yo + "&prcs=7&accion=NUEVO&id_articulo=7004&flag_invitar=0&plato_cocina=0")))
+    const Mesa &mesa = s.mesas[std::size_t(i)];
+    if (!esOk(c.get(s.cambio(yo + "&prcs=2&av=" + std::to_string(mesa.area) + "&comensales=2&id_mesa="
+                             + std::to_string(mesa.id))))
+        || !esOk(c.get(s.cambio(yo + "&prcs=7&accion=NUEVO&id_articulo=1001&flag_invitar=0&plato_cocina=1")))
+        || !esOk(c.get(s.cambio(yo + "&prcs=7&accion=NUEVO&id_articulo=7004&flag_invitar=0&plato_cocina=0"))))
         return false;
     const auto datos = c.get(yo + "&TipoDoc=0&prcs=12");
     if (!datos || datos->status != 200)
@@ -63,13 +110,54 @@ bool ronda(Medidor &c, int i, const Mesa &mesa, Facturado &facturado, std::vecto
     cuerpo.prcs = 13;
     cuerpo.jsonCheckOut = "[{\"id_fpago\":2,\"tipoCambio\":0,\"importe\":" + total
                           + "},{\"id_fpago\":0,\"tipoCambio\":1,\"importe\":0.0}]";
+    cuerpo.idCambio = s.nuevoId();
     const bool facturada = esOk(c.post("/WcfServiceLibraryMorlant/QuorvelPost", servicio::escribirCuerpoPost(cuerpo)));
     latenciasFactura.push_back(c.latenciasMs.back());
     if (facturada) {
-        ++facturado.facturas;
-        facturado.centimos += std::llround(std::stod(total) * 100);
+        ++s.facturado.facturas;
+        s.facturado.centimos += std::llround(std::stod(total) * 100);
     }
-    return facturada && esOk(c.get(yo + "&prcs=5"));
+    return facturada && esOk(c.get(s.cambio(yo + "&prcs=5")));
+}
+
+// The rounds of every device for a phase: the rounds' figures, and the invoices' apart.
+std::pair<Resultado, Resultado> rondas(Servicio &s, std::chrono::milliseconds fase)
+{
+    std::vector<std::vector<double>> propias(kDispositivos);
+    const Resultado l = cargar(s.puerto, kDispositivos, fase, [&](Medidor &c, int i, long long) {
+        return ronda(c, i, s, propias[std::size_t(i)]);
+    });
+    Resultado f;
+    for (const auto &p : propias)
+        f.latenciasMs.insert(f.latenciasMs.end(), p.begin(), p.end());
+    f.peticiones = static_cast<long long>(f.latenciasMs.size());
+    f.segundos = l.segundos;
+    return {l, f};
+}
+
+// Counted from a fresh connection once the service is gone: what a restart would find.
+bool comprobar(const Servicio &s, const char *nombre)
+{
+    long long guardadas = 0, centimos = 0, huecos = 0;
+    SQLite::Database db(s.fichero, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(total), 0) FROM facturas");
+    q.executeStep();
+    guardadas = q.getColumn(0).getInt64();
+    centimos = q.getColumn(1).getInt64();
+    // Per series, as many invoices as the highest number: none skipped, none twice.
+    SQLite::Statement n(db, "SELECT COALESCE(SUM(n != maximo), 0) FROM (SELECT COUNT(DISTINCT numero) AS n,"
+                            " MAX(numero) AS maximo FROM facturas GROUP BY serie)");
+    n.executeStep();
+    huecos = n.getColumn(0).getInt64();
+    std::printf("%s: escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", nombre,
+                (unsigned long long)s.escrituras, (unsigned long long)s.lotes,
+                double(s.escrituras) / double(std::max<std::uint64_t>(1, s.lotes)));
+    const bool cuadra = guardadas == s.facturado.facturas.load() && centimos == s.facturado.centimos.load() && huecos == 0;
+    std::printf("%s: facturas confirmadas %lld por %.2f, en la base de datos %lld por %.2f, numeración %s: %s\n", nombre,
+                s.facturado.facturas.load(), double(s.facturado.centimos.load()) / 100.0, guardadas,
+                double(centimos) / 100.0, huecos == 0 ? "sin huecos ni repeticiones" : "¡CON HUECOS O REPETICIONES!",
+                cuadra ? "no se perdió nada" : "¡NO CUADRA!");
+    return cuadra;
 }
 
 } // namespace
@@ -80,88 +168,64 @@ int main(int argc, char *argv[])
     const auto fase = duracion / kPares;
     const auto dir = std::filesystem::temp_directory_path() / ("bench-facturas-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string fichero = (dir / "bench.sqlite").string();
-    std::ifstream semillaFichero(COMANDAS_SEMILLA_DEMO);
-    Facturado facturado;
-    std::vector<double> razonesRendimiento, razonesP99;
-    Resultado base, rondas, facturas;
-    std::uint64_t escrituras = 0, lotes = 0;
-    {
-        servicio::Almacen almacen(fichero, nlohmann::json::parse(semillaFichero));
-        servicio::Servidor servidor(almacen);
-        const int puerto = servidor.enlazar("127.0.0.1", 0);
-        servidor.atenderEnHilo();
-
-        // A table each, in the areas that may invoice.
-        std::vector<Mesa> mesas;
-        {
-            std::lock_guard<std::mutex> lock(almacen.cerrojo());
-            SQLite::Statement q(almacen.db(), "SELECT m.id, m.area FROM mesas m JOIN areas a ON a.id = m.area"
-                                              " WHERE a.puede_facturar <> 2 ORDER BY a.orden, m.orden");
-            while (q.executeStep())
-                mesas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
+    std::vector<double> razonesRendimiento, razonesP99, razonesIds, razonesP99Ids;
+    Resultado base;
+    auto sinIds = std::make_unique<Servicio>(dir, "sin-ids.sqlite", false);
+    auto conIds = std::make_unique<Servicio>(dir, "con-ids.sqlite", true);
+    if (sinIds->mesas.size() < std::size_t(kDispositivos)) {
+        std::fprintf(stderr, "la semilla tiene %zu mesas que facturan; hacen falta %d\n", sinIds->mesas.size(),
+                     kDispositivos);
+        return 1;
+    }
+    // The rounds run on both services each pair, which first changing from pair to pair.
+    for (int par = 0; par < kPares; ++par) {
+        const Resultado b = cargar(sinIds->puerto, kDispositivos, fase, [](Medidor &c, int i, long long) {
+            const auto r = c.get(camarero(i) + "&prcs=23");
+            return r && r->status == 200;
+        });
+        std::pair<Resultado, Resultado> sin, con;
+        if (par % 2 == 0) {
+            sin = rondas(*sinIds, fase);
+            con = rondas(*conIds, fase);
+        } else {
+            con = rondas(*conIds, fase);
+            sin = rondas(*sinIds, fase);
         }
-        if (mesas.size() < std::size_t(kDispositivos)) {
-            std::fprintf(stderr, "la semilla tiene %zu mesas que facturan; hacen falta %d\n", mesas.size(), kDispositivos);
-            return 1;
-        }
-
-        for (int par = 0; par < kPares; ++par) {
-            const Resultado b = cargar(puerto, kDispositivos, fase, [](Medidor &c, int i, long long) {
-                const auto r = c.get(camarero(i) + "&prcs=23");
-                return r && r->status == 200;
-            });
-            std::vector<std::vector<double>> propias(kDispositivos);
-            const Resultado l = cargar(puerto, kDispositivos, fase, [&](Medidor &c, int i, long long) {
-                return ronda(c, i, mesas[std::size_t(i)], facturado, propias[std::size_t(i)]);
-            });
-            Resultado f;
-            for (const auto &p : propias)
-                f.latenciasMs.insert(f.latenciasMs.end(), p.begin(), p.end());
-            f.peticiones = static_cast<long long>(f.latenciasMs.size());
-            f.segundos = l.segundos;
-            razonesRendimiento.push_back(l.porSegundo() / b.porSegundo());
-            razonesP99.push_back(percentil(f.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
-            base.acumular(b);
-            rondas.acumular(l);
-            facturas.acumular(f);
-        }
-        servidor.parar();
-        escrituras = almacen.escriturasTotales();
-        lotes = almacen.lotesConfirmados();
+        razonesRendimiento.push_back(sin.first.porSegundo() / b.porSegundo());
+        razonesP99.push_back(percentil(sin.second.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
+        razonesIds.push_back(con.first.porSegundo() / sin.first.porSegundo());
+        razonesP99Ids.push_back(percentil(con.first.latenciasMs, 0.99)
+                                / std::max(0.001, percentil(sin.first.latenciasMs, 0.99)));
+        base.acumular(b);
+        sinIds->rondas.acumular(sin.first);
+        sinIds->facturas.acumular(sin.second);
+        conIds->rondas.acumular(con.first);
+        conIds->facturas.acumular(con.second);
+    }
+    for (Servicio *s : {sinIds.get(), conIds.get()}) {
+        s->servidor->parar();
+        s->escrituras = s->almacen->escriturasTotales();
+        s->lotes = s->almacen->lotesConfirmados();
+        s->servidor.reset();
+        s->almacen.reset();
     }
 
-    // Counted from a fresh connection once the service is gone: what a restart would find.
-    long long guardadas = 0, centimos = 0, huecos = 0;
-    {
-        SQLite::Database db(fichero, SQLite::OPEN_READONLY);
-        SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(total), 0) FROM facturas");
-        q.executeStep();
-        guardadas = q.getColumn(0).getInt64();
-        centimos = q.getColumn(1).getInt64();
-        // Per series, as many invoices as the highest number: none skipped, none twice.
-        SQLite::Statement s(db, "SELECT COALESCE(SUM(n != maximo), 0) FROM (SELECT COUNT(DISTINCT numero) AS n,"
-                                " MAX(numero) AS maximo FROM facturas GROUP BY serie)");
-        s.executeStep();
-        huecos = s.getColumn(0).getInt64();
-    }
     std::printf("%d dispositivos de camarero facturando, %d pares de fases de %.1f s\n", kDispositivos, kPares,
                 double(fase.count()) / 1000.0);
     imprimir("versión de datos (base)", base);
-    imprimir("rondas de facturación", rondas);
-    imprimir("  de ellas, facturar", facturas);
+    imprimir("rondas de facturación", sinIds->rondas);
+    imprimir("  de ellas, facturar", sinIds->facturas);
+    imprimir("rondas con ids de cambio", conIds->rondas);
+    imprimir("  de ellas, facturar", conIds->facturas);
     std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.5), razón p99 de facturar %.2f "
                 "(objetivo <= 3)\n",
                 kPares, mediana(razonesRendimiento), mediana(razonesP99));
     std::printf("razón p99 de toda la ronda %.2f\n",
-                percentil(rondas.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
-    std::printf("escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", (unsigned long long)escrituras,
-                (unsigned long long)lotes, double(escrituras) / double(std::max<std::uint64_t>(1, lotes)));
-    const bool cuadra = guardadas == facturado.facturas.load() && centimos == facturado.centimos.load() && huecos == 0;
-    std::printf("facturas confirmadas %lld por %.2f, en la base de datos %lld por %.2f, numeración %s: %s\n",
-                facturado.facturas.load(), double(facturado.centimos.load()) / 100.0, guardadas, double(centimos) / 100.0,
-                huecos == 0 ? "sin huecos ni repeticiones" : "¡CON HUECOS O REPETICIONES!",
-                cuadra ? "no se perdió nada" : "¡NO CUADRA!");
+                percentil(sinIds->rondas.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
+    std::printf("con ids de cambio frente a sin ellos (mediana de %d pares): rendimiento %.3f (objetivo >= 0.95),"
+                " p99 %.3f (objetivo <= 1.10)\n",
+                kPares, mediana(razonesIds), mediana(razonesP99Ids));
+    const bool cuadra = comprobar(*sinIds, "sin ids") && comprobar(*conIds, "con ids");
     std::filesystem::remove_all(dir);
     return cuadra ? 0 : 1;
 }

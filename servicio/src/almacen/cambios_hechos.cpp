@@ -2,7 +2,10 @@
 
 #include "almacen/almacen.h"
 
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+
+#include <functional>
 
 namespace servicio {
 
@@ -13,11 +16,39 @@ constexpr std::uint64_t kPodarCada = 256;
 
 } // namespace
 
+std::uint64_t CambiosHechos::clave(const std::string &puesto, const std::string &uuid, const std::string &id)
+{
+    return std::hash<std::string>{}(puesto + '\n' + uuid + '\n' + id);
+}
+
+void CambiosHechos::cargar()
+{
+    if (m_cargado)
+        return;
+    m_cargado = true;
+    // Sized once for the most it keeps: growing it on the way would stall a request now and then.
+    m_filas.reserve(std::size_t(kMaximo) + kPodarCada);
+    SQLite::Statement &q = m_almacen.sentencia("SELECT fila, momento, puesto, uuid, id FROM cambios_hechos ORDER BY fila");
+    while (q.executeStep()) {
+        const Entrada e{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(),
+                        clave(q.getColumn(2).getString(), q.getColumn(3).getString(), q.getColumn(4).getString())};
+        m_filas[e.clave] = e.fila;
+        m_orden.push_back(e);
+    }
+}
+
 std::optional<std::string> CambiosHechos::respuesta(const std::string &puesto, const std::string &uuid,
                                                     const std::string &id)
 {
-    SQLite::Statement &q = m_almacen.consulta(
-        "SELECT respuesta FROM cambios_hechos WHERE puesto = ? AND uuid = ? AND id = ?", puesto, uuid, id);
+    cargar();
+    const auto it = m_filas.find(clave(puesto, uuid, id));
+    if (it == m_filas.end())
+        return std::nullopt;
+    // The row itself says whether it is this change: a batch that failed to commit, or two
+    // keys of one hash, leave an entry that is not.
+    SQLite::Statement &q =
+        m_almacen.consulta("SELECT respuesta FROM cambios_hechos WHERE fila = ? AND puesto = ? AND uuid = ? AND id = ?",
+                           it->second, puesto, uuid, id);
     if (!q.executeStep())
         return std::nullopt;
     return q.getColumn(0).getString();
@@ -26,24 +57,36 @@ std::optional<std::string> CambiosHechos::respuesta(const std::string &puesto, c
 void CambiosHechos::guardar(const std::string &puesto, const std::string &uuid, const std::string &id,
                             const std::string &respuesta, std::int64_t momento)
 {
+    cargar();
     m_almacen.ejecutar("INSERT INTO cambios_hechos(puesto, uuid, id, respuesta, momento) VALUES(?, ?, ?, ?, ?)", puesto,
                        uuid, id, respuesta, momento);
+    const Entrada e{m_almacen.db().getLastInsertRowid(), momento, clave(puesto, uuid, id)};
+    m_filas[e.clave] = e.fila;
+    m_orden.push_back(e);
     if (++m_guardados % kPodarCada == 0)
         podar(momento);
 }
 
 void CambiosHechos::podar(std::int64_t momento)
 {
-    m_almacen.ejecutar("DELETE FROM cambios_hechos WHERE momento < ?", momento - kVidaSegundos);
-    m_almacen.ejecutar("DELETE FROM cambios_hechos WHERE momento < (SELECT momento FROM cambios_hechos"
-                       " ORDER BY momento DESC LIMIT 1 OFFSET ?)",
-                       kMaximo);
+    std::int64_t hasta = 0;
+    while (!m_orden.empty()
+           && (m_orden.front().momento < momento - kVidaSegundos || std::int64_t(m_orden.size()) > kMaximo)) {
+        const Entrada &e = m_orden.front();
+        const auto it = m_filas.find(e.clave);
+        if (it != m_filas.end() && it->second == e.fila)
+            m_filas.erase(it);
+        hasta = e.fila;
+        m_orden.pop_front();
+    }
+    if (hasta > 0)
+        m_almacen.ejecutar("DELETE FROM cambios_hechos WHERE fila <= ?", hasta);
 }
 
 CambiosHechos::Tamano CambiosHechos::tamano()
 {
     SQLite::Statement &q = m_almacen.consulta(
-        "SELECT COUNT(*), COALESCE(SUM(length(puesto) + length(uuid) + length(id) + length(respuesta) + 8), 0)"
+        "SELECT COUNT(*), COALESCE(SUM(length(puesto) + length(uuid) + length(id) + length(respuesta) + 16), 0)"
         " FROM cambios_hechos");
     q.executeStep();
     return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};

@@ -75,9 +75,10 @@ CREATE TABLE IF NOT EXISTS factura_cobros(factura INTEGER NOT NULL REFERENCES fa
     nombre TEXT NOT NULL, importe INTEGER NOT NULL);
 -- The answer given to each change a device sent with an id of its own, written in the same batch
 -- as the change: a repeat of it (a resend after a lost answer) is answered from here, not done again.
-CREATE TABLE IF NOT EXISTS cambios_hechos(puesto TEXT NOT NULL, uuid TEXT NOT NULL, id TEXT NOT NULL,
-    respuesta TEXT NOT NULL, momento INTEGER NOT NULL, PRIMARY KEY(puesto, uuid, id)) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS cambios_hechos_momento ON cambios_hechos(momento);
+-- Rows go in the order they happen, so each batch appends to one page; the service finds them
+-- by their key through an index it keeps in memory.
+CREATE TABLE IF NOT EXISTS cambios_hechos(fila INTEGER PRIMARY KEY, puesto TEXT NOT NULL, uuid TEXT NOT NULL,
+    id TEXT NOT NULL, respuesta TEXT NOT NULL, momento INTEGER NOT NULL);
 )SQL";
 
 // Columns that came after the first files were made: added to every file that lacks them.
