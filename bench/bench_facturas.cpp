@@ -9,7 +9,7 @@
 #include "almacen/almacen.h"
 #include "carga_servicio.h"
 #include "peticion/cuerpo_post.h"
-#include "http/servidor.h"
+#include "servicio_banco.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -47,18 +47,12 @@ struct Mesa
     long long area = 0;
 };
 
-// One service of the run, on a database of its own, with a table for each device in the
-// areas that may invoice.
-struct Servicio
+// One service of the run, with a table for each device in the areas that may invoice, and
+// what its devices were told.
+struct Servicio : ServicioBanco
 {
-    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids)
-        : fichero((dir / nombre).string()), idsDeCambio(ids)
+    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids) : ServicioBanco(dir, nombre, ids)
     {
-        std::ifstream semilla(COMANDAS_SEMILLA_DEMO);
-        almacen = std::make_unique<servicio::Almacen>(fichero, nlohmann::json::parse(semilla));
-        servidor = std::make_unique<servicio::Servidor>(*almacen, servicio::OpcionesServidor{.idsDeCambio = ids});
-        puerto = servidor->enlazar("127.0.0.1", 0);
-        servidor->atenderEnHilo();
         std::lock_guard<std::mutex> lock(almacen->cerrojo());
         SQLite::Statement q(almacen->db(), "SELECT m.id, m.area FROM mesas m JOIN areas a ON a.id = m.area"
                                            " WHERE a.puede_facturar <> 2 ORDER BY a.orden, m.orden");
@@ -66,26 +60,9 @@ struct Servicio
             mesas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
     }
 
-    // A change's id, when the service keeps them.
-    std::string nuevoId() { return idsDeCambio ? "banco-" + std::to_string(++ids) : std::string(); }
-    std::string cambio(std::string ruta)
-    {
-        if (idsDeCambio)
-            ruta += "&idCambio=" + nuevoId();
-        return ruta;
-    }
-
-    std::string fichero;
-    bool idsDeCambio;
-    std::unique_ptr<servicio::Almacen> almacen;
-    std::unique_ptr<servicio::Servidor> servidor;
-    int puerto = 0;
     std::vector<Mesa> mesas;
-    std::atomic<long long> ids{0};
     Facturado facturado;
     Resultado rondas, facturas;
-    std::uint64_t escrituras = 0;
-    std::uint64_t lotes = 0;
 };
 
 bool ronda(Medidor &c, int i, Servicio &s, std::vector<double> &latenciasFactura)
@@ -202,13 +179,8 @@ int main(int argc, char *argv[])
         conIds->rondas.acumular(con.first);
         conIds->facturas.acumular(con.second);
     }
-    for (Servicio *s : {sinIds.get(), conIds.get()}) {
-        s->servidor->parar();
-        s->escrituras = s->almacen->escriturasTotales();
-        s->lotes = s->almacen->lotesConfirmados();
-        s->servidor.reset();
-        s->almacen.reset();
-    }
+    sinIds->parar();
+    conIds->parar();
 
     std::printf("%d dispositivos de camarero facturando, %d pares de fases de %.1f s\n", kDispositivos, kPares,
                 double(fase.count()) / 1000.0);

@@ -10,7 +10,7 @@
 #include "almacen/almacen.h"
 #include "almacen/cambios_hechos.h"
 #include "carga_servicio.h"
-#include "http/servidor.h"
+#include "servicio_banco.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -83,38 +83,14 @@ private:
     std::map<long long, std::vector<Cambio>> m_cambios;
 };
 
-// One service of the run, on a database of its own.
-struct Servicio
+// One service of the run, and what its devices were told.
+struct Servicio : ServicioBanco
 {
-    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids)
-        : fichero((dir / nombre).string()), idsDeCambio(ids)
-    {
-        std::ifstream semilla(COMANDAS_SEMILLA_DEMO);
-        almacen = std::make_unique<servicio::Almacen>(fichero, nlohmann::json::parse(semilla));
-        servidor = std::make_unique<servicio::Servidor>(*almacen, servicio::OpcionesServidor{.idsDeCambio = ids});
-        puerto = servidor->enlazar("127.0.0.1", 0);
-        servidor->atenderEnHilo();
-    }
+    using ServicioBanco::ServicioBanco;
 
-    // A change's query, with an id of its own when the service keeps them.
-    std::string cambio(std::string ruta)
-    {
-        if (idsDeCambio)
-            ruta += "&idCambio=banco-" + std::to_string(++ids);
-        return ruta;
-    }
-
-    std::string fichero;
-    bool idsDeCambio;
-    std::unique_ptr<servicio::Almacen> almacen;
-    std::unique_ptr<servicio::Servidor> servidor;
-    int puerto = 0;
-    std::atomic<long long> ids{0};
     std::atomic<long long> anadidas{0};
     CambiosPrecio precios;
     Resultado lineas;
-    std::uint64_t escrituras = 0;
-    std::uint64_t lotes = 0;
 };
 
 // Every device opens a table of the dining room (some share one, as waiters do).
@@ -285,19 +261,12 @@ int main(int argc, char *argv[])
         conIds->lineas.acumular(con);
     }
     servicio::CambiosHechos::Tamano guardados;
-    for (Servicio *s : {sinIds.get(), conIds.get()}) {
-        s->servidor->parar();
-        s->escrituras = s->almacen->escriturasTotales();
-        s->lotes = s->almacen->lotesConfirmados();
-    }
     {
         std::lock_guard<std::mutex> lock(conIds->almacen->cerrojo());
         guardados = servicio::CambiosHechos(*conIds->almacen).tamano();
     }
-    for (Servicio *s : {sinIds.get(), conIds.get()}) {
-        s->servidor.reset();
-        s->almacen.reset();
-    }
+    sinIds->parar();
+    conIds->parar();
 
     std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %d pares de fases de %.1f s\n",
                 kCamareros, kCocinas, kPares, double(fase.count()) / 1000.0);

@@ -67,6 +67,8 @@ private slots:
 
 private:
     void abrir(const QVariantList &argumentos);
+    // As a waiter on the demo: the first area with its card, its first table opened.
+    static bool abrirMesaDemo();
 
     std::unique_ptr<ServicioPrueba> s;
     std::unique_ptr<CambiarDatosArticuloController> ctl;
@@ -87,6 +89,17 @@ void TestCambiarDatos::cleanup()
 {
     ctl.reset();
     s.reset();
+}
+
+bool TestCambiarDatos::abrirMesaDemo()
+{
+    if (!QCoro::waitFor(GBL::oCn->getAreasventa()) || GBL::lstAV.isEmpty())
+        return false;
+    GBL::rowAV = GBL::lstAV.first();
+    if (!QCoro::waitFor(GBL::oCn->getCarta()) || !QCoro::waitFor(GBL::oCn->getMesasAndDocs()) || GBL::lstMesas.isEmpty())
+        return false;
+    GBL::rowMesaActual = GBL::lstMesas.first();
+    return QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2));
 }
 
 void TestCambiarDatos::abrir(const QVariantList &argumentos)
@@ -352,12 +365,7 @@ void TestCambiarDatos::pesoDevuelveElValor()
 void TestCambiarDatos::lineaCambiadaEnElServicio()
 {
     // A real line of the demo: 1 unit of its default course, raised to 3 on courses 2 and 1.
-    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
-    GBL::rowAV = GBL::lstAV.first();
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
-    QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
-    GBL::rowMesaActual = GBL::lstMesas.first();
-    QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)));
+    QVERIFY(abrirMesaDemo());
     DRowArticuloCarta articulo;
     for (const DRowCarta &g : std::as_const(GBL::lstCarta)) {
         for (const DRowArticuloCarta &a : g.articulos) {
@@ -391,12 +399,7 @@ void TestCambiarDatos::pesadoPerdidoSeReintentaIgual()
 {
     // As on the way in: this service keeps change ids.
     QVERIFY(QCoro::waitFor(GBL::oCn->getVersionDatos()));
-    QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
-    GBL::rowAV = GBL::lstAV.first();
-    QVERIFY(QCoro::waitFor(GBL::oCn->getCarta()));
-    QVERIFY(QCoro::waitFor(GBL::oCn->getMesasAndDocs()));
-    GBL::rowMesaActual = GBL::lstMesas.first();
-    QVERIFY(QCoro::waitFor(GBL::oCn->openMesaAndDoc(GBL::rowMesaActual.idMesa, 2)));
+    QVERIFY(abrirMesaDemo());
     DRowArticuloCarta marisco;
     for (const DRowCarta &g : std::as_const(GBL::lstCarta))
         for (const DRowArticuloCarta &a : g.articulos)
