@@ -225,8 +225,8 @@ void simularDias(const std::filesystem::path &dir)
 
 int main(int argc, char *argv[])
 {
-    const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 5000);
-    constexpr int kPares = 4;
+    const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 16000);
+    constexpr int kPares = 8;
     const auto fase = duracion / kPares;
     const auto dir = std::filesystem::temp_directory_path() / ("bench-servicio-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
