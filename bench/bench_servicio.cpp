@@ -226,7 +226,8 @@ void simularDias(const std::filesystem::path &dir)
 int main(int argc, char *argv[])
 {
     const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 16000);
-    constexpr int kPares = 8;
+    // Many short pairs: the machine's own swings from second to second hit both sides alike.
+    constexpr int kPares = 32;
     const auto fase = duracion / kPares;
     const auto dir = std::filesystem::temp_directory_path() / ("bench-servicio-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -275,9 +276,9 @@ int main(int argc, char *argv[])
     imprimir("lo mismo con ids de cambio", conIds->lineas);
     std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.7), razón p99 %.2f (objetivo <= 3)\n",
                 kPares, mediana(razonesRendimiento), mediana(razonesP99));
-    std::printf("con ids de cambio frente a sin ellos (mediana de %d pares): rendimiento %.3f (objetivo >= 0.95),"
-                " p99 %.3f (objetivo <= 1.10)\n",
-                kPares, mediana(razonesIds), mediana(razonesP99Ids));
+    std::printf("con ids de cambio frente a sin ellos, por par (mín / mediana / máx de %d):\n", kPares);
+    std::printf("  rendimiento %s (objetivo >= 0.95)\n", rango(razonesIds).c_str());
+    std::printf("  p99         %s (objetivo <= 1.10)\n", rango(razonesP99Ids).c_str());
     std::printf("ids de cambio guardados al acabar: %lld filas, %.1f kB\n", (long long)guardados.filas,
                 double(guardados.bytes) / 1e3);
     const bool sinPerdidas = comprobar(*sinIds, "sin ids") && comprobar(*conIds, "con ids");

@@ -41,9 +41,26 @@ inline double percentil(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
+// With an even count, the mean of the two middle values: taking the upper one leaned every
+// ratio of an even number of pairs towards its worse side.
 inline double mediana(std::vector<double> v)
 {
-    return percentil(std::move(v), 0.5);
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// "min / median / max" of per-pair ratios, for a line of figures.
+inline std::string rango(const std::vector<double> &v)
+{
+    if (v.empty())
+        return "-";
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%.3f / %.3f / %.3f", *std::min_element(v.begin(), v.end()), mediana(v),
+                  *std::max_element(v.begin(), v.end()));
+    return texto;
 }
 
 inline void imprimir(const char *nombre, const Resultado &r)
