@@ -1,4 +1,5 @@
 #include "app_controler.h"
+#include "casos_redondeo.h"
 #include "conexion_prueba.h"
 #include "dividir_controller.h"
 
@@ -26,7 +27,7 @@ struct Linea
 QByteArray respuesta(const QList<Linea> &lineas)
 {
     nlohmann::json lista = nlohmann::json::array();
-    const auto t = [](double v) { return QString::number(v, 'f', 2).toStdString(); };
+    const auto t = [](double v) { return QString::number(v, 'f', 3).toStdString(); };
     for (const Linea &l : lineas) {
         lista.push_back({{"ID_Articulo", l.articulo}, {"ID_ArticuloCompuesto", l.compuesto}, {"ID_ArticuloMenu", l.menu},
                          {"Nombre", l.nombre}, {"UdsTotal", t(l.uds)}, {"UdsOrigen", t(l.uds)}, {"UdsDestino", "0"},
@@ -63,6 +64,7 @@ private slots:
     void unaUnidadOElResto();
     void elMenuSeMueveEntero();
     void totalYDocumento();
+    void totalRedondeadoUnaVez();
     void facturarComprueba_data();
     void facturarComprueba();
     void facturarAbreElCobro();
@@ -161,6 +163,19 @@ void TestDividir::totalYDocumento()
     ctl->clickOrigen(1);
     ctl->clickOrigen(1);
     QVERIFY(ctl->total() == 0.7);
+}
+
+void TestDividir::totalRedondeadoUnaVez()
+{
+    // A weighed plate moved alone: its weight times its price, half a cent away from zero
+    // (0.355 × 65.00 = 23.075 is 23.08), as the service bills it.
+    const QList<CasoRedondeo> casos = casosRedondeo();
+    QVERIFY(!casos.isEmpty());
+    for (const CasoRedondeo &caso : casos) {
+        abrir(1, {{1, "Al peso", 1, caso.precio.toDouble(), 0, 0, 0, caso.cantidad.toDouble()}, {2, "Caña", 1, 2.2}});
+        ctl->clickOrigen(0);
+        QCOMPARE(QString::number(ctl->total(), 'f', 2), caso.importe);
+    }
 }
 
 void TestDividir::facturarComprueba_data()

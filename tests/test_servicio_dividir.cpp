@@ -2,11 +2,14 @@
 // for splitting, partial invoices that add up to the whole with their refusals, and the lines
 // billed staying on the document. Requests go through the client's own operations and records.
 #include "app_controler.h"
+#include "base/dinero.h"
+#include "casos_redondeo.h"
 #include "cobro_prueba.h"
 #include "dinero.h"
 #include "pedidos_prueba.h"
 #include "tareas.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
 #include <QTest>
@@ -26,7 +29,28 @@ private slots:
     void divisionesRechazadas_data();
     void divisionesRechazadas();
     void lineasFacturadasSeQuedan();
+    void redondeoComoElCliente();
+    void parteAlPesoSePagaPorLoQueMuestra();
+
+private:
+    struct Pesado
+    {
+        QString nombre;
+        double precio = 0;
+    };
+    // The demo's articles sold by weight, as the service holds them.
+    QList<Pesado> pesados();
 };
+
+QList<TestServicioDividir::Pesado> TestServicioDividir::pesados()
+{
+    QList<Pesado> lista;
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    SQLite::Statement q(s->almacen().db(), "SELECT nombre, precio FROM articulos WHERE solo_peso <> 0 ORDER BY id");
+    while (q.executeStep())
+        lista.push_back({QString::fromStdString(q.getColumn(0).getString()), q.getColumn(1).getDouble()});
+    return lista;
+}
 
 void TestServicioDividir::datosDeCobroParciales_data()
 {
@@ -336,6 +360,68 @@ void TestServicioDividir::lineasFacturadasSeQuedan()
     QVERIFY(GBL::lstDocs.isEmpty());
     QCOMPARE(esperar(GBL::oCn->getDocsRecuperar()).value(0).totalImporte, 55.0);
     sinAvisos();
+}
+
+void TestServicioDividir::redondeoComoElCliente()
+{
+    const auto delServicio = [](double cantidad, double precio) {
+        servicio::SumaExacta suma;
+        suma.sumar(servicio::aMilesimas(cantidad), servicio::aCentimos(precio));
+        return suma.centimos();
+    };
+    const auto delCliente = [](double cantidad, double precio) {
+        return Dinero::centimosDeExacto(Dinero::exacto(cantidad, precio));
+    };
+    const QList<CasoRedondeo> casos = casosRedondeo();
+    QVERIFY(!casos.isEmpty());
+    for (const CasoRedondeo &c : casos) {
+        const qint64 esperado = Dinero::centimos(c.importe.toDouble());
+        QCOMPARE(delServicio(c.cantidad.toDouble(), c.precio.toDouble()), esperado);
+        QCOMPARE(delCliente(c.cantidad.toDouble(), c.precio.toDouble()), esperado);
+    }
+    // Every gram up to 3 kg at each weighed price of the card, and at prices ending in odd cents.
+    QList<double> precios;
+    for (const Pesado &p : pesados())
+        precios << p.precio;
+    QVERIFY(precios.size() >= 3);
+    for (const QString &p : preciosImpares())
+        precios << p.toDouble();
+    for (const double precio : std::as_const(precios)) {
+        for (int gramos = 1; gramos <= 3000; ++gramos) {
+            const double kilos = gramos / 1000.0;
+            if (delCliente(kilos, precio) != delServicio(kilos, precio))
+                QFAIL(qPrintable(QStringLiteral("%1 kg a %2").arg(kilos).arg(precio)));
+        }
+    }
+}
+
+void TestServicioDividir::parteAlPesoSePagaPorLoQueMuestra()
+{
+    // The cases of the shared table whose price is one of the card's weighed articles.
+    for (const CasoRedondeo &caso : casosRedondeo()) {
+        QString nombre;
+        for (const Pesado &p : pesados())
+            if (Dinero::centimos(p.precio) == Dinero::centimos(caso.precio.toDouble()))
+                nombre = p.nombre;
+        if (nombre.isEmpty())
+            continue;
+        terminar();
+        iniciar();
+        abrir(0, 0);
+        pesar(nombre, caso.cantidad.toDouble());
+        pedir(QStringLiteral("Caña"));
+        QVERIFY(ok(GBL::oCn->getDividirDoc()));
+        tocarOrigen(nombre + QLatin1Char(' ') + caso.cantidad);
+        // The split shows it, checkout is given it, and exactly that pays it.
+        const double parte = totalDestino();
+        QCOMPARE(QString::number(parte, 'f', 2), caso.importe);
+        QVERIFY(ok(GBL::oCn->getDatosCheckOut(true, parte, 0)));
+        QCOMPARE(GBL::lstDatosCheckOut.first().total, parte);
+        QVERIFY2(ok(GBL::oCn->checkOut(documentoCobro({{kEfectivo, parte}}), jsonDividir(), 0)),
+                 qPrintable(nombre + QLatin1Char(' ') + caso.cantidad + QLatin1String(": ") + ultimoError()));
+        QCOMPARE(facturas().last().total, Dinero::centimos(parte));
+        sinAvisos();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServicioDividir)

@@ -28,4 +28,20 @@ double redondear(double valor)
     return importe(centimos(valor));
 }
 
+qint64 milesimas(double cantidad)
+{
+    // A quantity has three decimals at most: the nearest integer of its thousandths is exact.
+    return std::isfinite(cantidad) ? std::llround(cantidad * 1000.0) : 0;
+}
+
+qint64 exacto(double cantidad, double precio)
+{
+    return milesimas(cantidad) * centimos(precio);
+}
+
+qint64 centimosDeExacto(qint64 exacto)
+{
+    return exacto >= 0 ? (exacto + 500) / 1000 : -((-exacto + 500) / 1000);
+}
+
 } // namespace Dinero

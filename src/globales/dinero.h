@@ -12,4 +12,12 @@ double importe(qint64 centimos);
 // Rounded to two decimals the same way, back as a real.
 double redondear(double valor);
 
+// A quantity in thousandths (0.355 kg is 355), to the nearest, half away from zero.
+qint64 milesimas(double cantidad);
+// Quantity times price kept exact, in thousandths of a cent, so that a sum of them is
+// rounded once: as the service bills it.
+qint64 exacto(double cantidad, double precio);
+// An exact amount to the cent, half away from zero: 0.355 × 65.00 = 23.075 is 23.08.
+qint64 centimosDeExacto(qint64 exacto);
+
 } // namespace Dinero

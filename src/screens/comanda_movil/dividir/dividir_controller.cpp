@@ -115,7 +115,9 @@ void DividirController::clickDestino(int fila)
 
 void DividirController::calcDivision()
 {
-    double suma = 0;
+    // Summed exactly and rounded once, as the service bills the part: a weighed line's
+    // 23.075 is 23.08 here as there, so the part can be paid for what it shows.
+    qint64 suma = 0;
     for (const DRowDividirDoc &l : std::as_const(GBL::lstDividirDoc)) {
         if (l.udsDestino <= 0)
             continue;
@@ -126,9 +128,9 @@ void DividirController::calcDivision()
         double d = l.peso > 0 ? l.peso : l.udsDestino;
         if (l.udsDestino > c)
             d = c;
-        suma += d * Dinero::redondear(p) + d * q;
+        suma += Dinero::exacto(d, p) + Dinero::exacto(d, q);
     }
-    m_total = Dinero::redondear(suma);
+    m_total = Dinero::importe(Dinero::centimosDeExacto(suma));
 }
 
 void DividirController::reponer()
