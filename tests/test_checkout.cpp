@@ -48,6 +48,7 @@ private slots:
     void facturaRechazadaSeQueda();
     void imprimirMarcaLaMesa();
     void cambiarTipoRelee();
+    void facturarEsperaAlTipo();
     void aperturaFallida_data();
     void aperturaFallida();
     void atrasCierraConCero();
@@ -321,6 +322,34 @@ void TestCheckout::cambiarTipoRelee()
     const auto peticiones = c->servidor.recibidas.size();
     QCoro::waitFor(ctl->cambiarAccion(QStringLiteral("Tipo")));
     QCOMPARE(c->servidor.recibidas.size(), peticiones);
+}
+
+void TestCheckout::facturarEsperaAlTipo()
+{
+    abrir("10.00");
+    ctl->todoEnFila(kTarjeta);
+    // "Albaran" chosen and "Facturar" tapped at once: the invoice is posted only once the
+    // albaran's series and number are on screen, and as an albaran.
+    c->dialogos.elecciones = {1};
+    c->servidor.guion = {RespuestaGuion::json(datos("10.00", 1, "0.00", 3)), RespuestaGuion::json("\"OK\"")};
+    bool posteadoDuranteLaLectura = false;
+    c->servidor.alRecibir = [&](const PeticionRecibida &p) {
+        if (!p.ruta.contains("&TipoDoc=3&prcs=12"))
+            return;
+        QTest::qWait(300);
+        for (const PeticionRecibida &r : std::as_const(c->servidor.recibidas))
+            posteadoDuranteLaLectura = posteadoDuranteLaLectura || r.metodo == "POST";
+    };
+    QCoro::Task<> tipo = ctl->cambiarAccion(QStringLiteral("Tipo"));
+    QCoro::Task<> factura = ctl->facturar();
+    QTRY_COMPARE_WITH_TIMEOUT(cierre->size(), 1, 10000);
+    QVERIFY(!posteadoDuranteLaLectura);
+    QCOMPARE(c->servidor.recibidas.last().metodo, QByteArray("POST"));
+    QVERIFY(c->servidor.recibidas.last().cuerpo.contains("tipoDoc: 3,"));
+    QCOMPARE(ctl->rowDatos().tipoDoc, qint64(3));
+    // The card's amount typed before the type changed is what was posted.
+    QCOMPARE(documentoPosteado(),
+             QStringLiteral(R"([{"id_fpago":2,"tipoCambio":0,"importe":10.0},{"id_fpago":0,"tipoCambio":1,"importe":0.0}])"));
 }
 
 void TestCheckout::aperturaFallida_data()

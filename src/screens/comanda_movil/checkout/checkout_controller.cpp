@@ -3,9 +3,11 @@
 #include "app_controler.h"
 #include "conexion.h"
 #include "dialogos.h"
+#include "dinero.h"
 #include "temas.h"
 #include "utils.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 namespace {
@@ -32,6 +34,11 @@ void CheckoutController::onInit()
 void CheckoutController::onClose()
 {
     m_cerrado = true;
+    // An invoice waiting for the type's data gives up with the page.
+    if (m_leyendoTipo) {
+        m_leyendoTipo = false;
+        emit tipoLeido();
+    }
 }
 
 QCoro::Task<bool> CheckoutController::onVolver()
@@ -110,11 +117,37 @@ QCoro::Task<> CheckoutController::cambiarTipo()
     if (!self || m_cerrado || elegida < 0 || elegida >= kTipos.size() || kTipos.at(elegida) == m_tipoDoc)
         co_return;
     m_tipoDoc = kTipos.at(elegida);
+    m_leyendoTipo = true;
     update();
     // On a failed read the earlier data stays, with the new type chosen.
-    co_await leerDatos(m_tipoDoc);
-    if (self && !m_cerrado)
+    const DRowDatosCheckOut antes = m_rowDatos;
+    const bool leidos = co_await leerDatos(m_tipoDoc);
+    if (!self)
+        co_return;
+    if (leidos)
+        conservarCobros(antes);
+    m_leyendoTipo = false;
+    emit tipoLeido();
+    if (!m_cerrado)
         update();
+}
+
+void CheckoutController::conservarCobros(const DRowDatosCheckOut &antes)
+{
+    // Another type bills the same amount: what was typed stays, change or tip included.
+    if (Dinero::centimos(antes.total) != Dinero::centimos(m_rowDatos.total))
+        return;
+    for (DRowCobro &c : m_rowDatos.cobros) {
+        for (const DRowCobro &a : antes.cobros) {
+            if (a.idFpago == c.idFpago) {
+                c.importe = a.importe;
+                c.importeTxt = a.importeTxt;
+            }
+        }
+    }
+    m_rowDatos.tipoCambio = antes.tipoCambio;
+    m_rowDatos.cambioTxt = antes.cambioTxt;
+    calcularCambio();
 }
 
 QCoro::Task<bool> CheckoutController::empezarEnvio(bool facturando)
@@ -122,6 +155,11 @@ QCoro::Task<bool> CheckoutController::empezarEnvio(bool facturando)
     if (m_procesando)
         co_return false;
     QPointer<CheckoutController> self(this);
+    while (m_leyendoTipo) {
+        co_await qCoro(this, &CheckoutController::tipoLeido);
+        if (!self || m_cerrado)
+            co_return false;
+    }
     const bool red = co_await Utils::checkConnectivity();
     if (!self || m_cerrado)
         co_return false;

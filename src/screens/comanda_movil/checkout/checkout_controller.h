@@ -52,9 +52,15 @@ public:
     static constexpr qint64 kCambio = 1;
     static constexpr qint64 kPropina = 3;
 
+signals:
+    // The data of a type just chosen has been read, or failed to be.
+    void tipoLeido();
+
 private:
     QCoro::Task<bool> leerDatos(qint64 tipo);
     QCoro::Task<> cambiarTipo();
+    // After the data of another type is read: the payments typed before it.
+    void conservarCobros(const DRowDatosCheckOut &antes);
     // Network, checks and question; true once the page is marked as posting.
     QCoro::Task<bool> empezarEnvio(bool facturando);
     bool marcarEnvio();
@@ -73,6 +79,9 @@ private:
     bool m_parcial = false;
     bool m_tecleando = false;
     bool m_errorDatos = false;
+    // While the data of a type just chosen is read, an invoice or a print waits for it: the
+    // series and number it takes are the ones then on screen.
+    bool m_leyendoTipo = false;
     int m_filaActiva = 0;
     qint64 m_tipoDoc = 0;
     DRowDatosCheckOut m_rowDatos;
