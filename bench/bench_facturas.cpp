@@ -194,9 +194,7 @@ int main(int argc, char *argv[])
                 kPares, mediana(razonesRendimiento), mediana(razonesP99));
     std::printf("razón p99 de toda la ronda %.2f\n",
                 percentil(sinIds->rondas.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
-    std::printf("con ids de cambio frente a sin ellos, por par (mín / mediana / máx de %d):\n", kPares);
-    std::printf("  rendimiento %s (objetivo >= 0.95)\n", rango(razonesIds).c_str());
-    std::printf("  p99         %s (objetivo <= 1.10)\n", rango(razonesP99Ids).c_str());
+    imprimirIdsFrenteASinIds(razonesIds, razonesP99Ids);
     const bool cuadra = comprobar(*sinIds, "sin ids") && comprobar(*conIds, "con ids");
     std::filesystem::remove_all(dir);
     return cuadra ? 0 : 1;

@@ -276,9 +276,7 @@ int main(int argc, char *argv[])
     imprimir("lo mismo con ids de cambio", conIds->lineas);
     std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.7), razón p99 %.2f (objetivo <= 3)\n",
                 kPares, mediana(razonesRendimiento), mediana(razonesP99));
-    std::printf("con ids de cambio frente a sin ellos, por par (mín / mediana / máx de %d):\n", kPares);
-    std::printf("  rendimiento %s (objetivo >= 0.95)\n", rango(razonesIds).c_str());
-    std::printf("  p99         %s (objetivo <= 1.10)\n", rango(razonesP99Ids).c_str());
+    imprimirIdsFrenteASinIds(razonesIds, razonesP99Ids);
     std::printf("ids de cambio guardados al acabar: %lld filas, %.1f kB\n", (long long)guardados.filas,
                 double(guardados.bytes) / 1e3);
     const bool sinPerdidas = comprobar(*sinIds, "sin ids") && comprobar(*conIds, "con ids");

@@ -63,6 +63,14 @@ inline std::string rango(const std::vector<double> &v)
     return texto;
 }
 
+// The per-pair ratios of a service keeping change ids to one that keeps none, with their goals.
+inline void imprimirIdsFrenteASinIds(const std::vector<double> &rendimiento, const std::vector<double> &p99)
+{
+    std::printf("con ids de cambio frente a sin ellos, por par (mín / mediana / máx de %zu):\n", rendimiento.size());
+    std::printf("  rendimiento %s (objetivo >= 0.95)\n", rango(rendimiento).c_str());
+    std::printf("  p99         %s (objetivo <= 1.10)\n", rango(p99).c_str());
+}
+
 inline void imprimir(const char *nombre, const Resultado &r)
 {
     std::printf("%-28s %8.0f pet/s   p50 %6.2f ms   p99 %6.2f ms   (%lld peticiones, %lld pasos fallidos)\n", nombre,

@@ -2,6 +2,7 @@
 
 #include "app_controler.h"
 #include "dialogos.h"
+#include "dinero.h"
 #include "numero_texto.h"
 #include "temas.h"
 #include "utils.h"
@@ -28,12 +29,6 @@ double leer(const QString &texto)
     bool ok = false;
     const double valor = texto.toDouble(&ok);
     return ok ? valor : 0.0;
-}
-
-// Money and quantities compared in whole thousandths: 0.1 + 0.2 is 0.3 here.
-qint64 milesimas(double valor)
-{
-    return qRound64(valor * 1000);
 }
 
 } // namespace
@@ -221,7 +216,7 @@ double CambiarDatosArticuloController::suma(const QString &prefijo) const
 
 bool CambiarDatosArticuloController::checkUdsTotal() const
 {
-    return milesimas(suma(QStringLiteral("UDS"))) != 0;
+    return Dinero::milesimas(suma(QStringLiteral("UDS"))) != 0;
 }
 
 bool CambiarDatosArticuloController::checkUds() const
@@ -230,7 +225,8 @@ bool CambiarDatosArticuloController::checkUds() const
         return true;
     // The units per course add up to the line's whole units. Those units already hold the
     // gift units (a line pays for units less gift units): adding both would count them twice.
-    return milesimas(std::trunc(m_lstDatos.at(0).valor + 1e-9)) == milesimas(suma(QStringLiteral("UP")));
+    return Dinero::milesimas(std::trunc(m_lstDatos.at(0).valor + 1e-9))
+           == Dinero::milesimas(suma(QStringLiteral("UP")));
 }
 
 QString CambiarDatosArticuloController::textoConsulta() const
@@ -267,7 +263,7 @@ QString CambiarDatosArticuloController::mensajeDerechos() const
     const bool otroPrecio = qRound64(m_lstDatos.at(kIndicePrecio).valor * 100) != qRound64(antigua->precio * 100);
     QString mensaje;
     if (!GBL::rowMesaActual.usrPuedeQuitarUdsBorrar()) {
-        if (milesimas(u - r) < milesimas(antigua->uds - antigua->udsRegalo))
+        if (Dinero::milesimas(u - r) < Dinero::milesimas(antigua->uds - antigua->udsRegalo))
             mensaje += QStringLiteral("No se puede disminuir el nº de unidades.\n");
         if (otroPrecio)
             mensaje += QStringLiteral("No se puede cambiar el precio.\n");
