@@ -237,7 +237,11 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
     QTRY_VERIFY(caja(dividir, QStringLiteral("origen0")));
     QTest::mouseClick(caja(dividir, QStringLiteral("origen0")), Qt::LeftButton);
     QCOMPARE(caja(dividir, QStringLiteral("destino0"))->texto(), QStringLiteral("1"));
+    // A screen reader says what each box is a count of, and what the total is.
+    QCOMPARE(Pantalla::nombresSinSentido(dividir), QStringList());
+    QCOMPARE(caja(dividir, QStringLiteral("destino0"))->accessibleName(), lineas.first().nombre + QStringLiteral(": en la parte 1"));
     const double parte = dividir->controller()->total();
+    QCOMPARE(caja(dividir, QStringLiteral("total"))->accessibleName(), QStringLiteral("Total: ") + textoNumero(parte));
     QCOMPARE(parte, Dinero::redondear(lineas.first().precioLinea));
     QVERIFY(Pantalla::pulsar(dividir, QStringLiteral("Facturar")));
     CheckoutPage *cobro = nullptr;
@@ -247,7 +251,11 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
     QVERIFY(cobro->controller()->parcial());
     QCOMPARE(cobro->controller()->rowDatos().total, parte);
     QTest::qWait(0);
+    QCOMPARE(Pantalla::nombresSinSentido(cobro), QStringList());
     QTest::mouseClick(caja(cobro, QStringLiteral("T_1")), Qt::LeftButton);
+    const QString tarjeta = cobro->controller()->rowDatos().cobros.at(1).nombre;
+    QTRY_COMPARE(caja(cobro, QStringLiteral("importe_1"))->accessibleName(), tarjeta + QStringLiteral(": importe ") + textoNumero(parte));
+    QCOMPARE(caja(cobro, QStringLiteral("T_1"))->accessibleName(), QStringLiteral("Todo en ") + tarjeta);
     QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
     // Both pages close; the order page stays with the rest of the document.
     QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);

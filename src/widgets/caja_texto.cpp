@@ -26,7 +26,7 @@ CajaTexto::CajaTexto(const QString &texto, const QString &codigos, const QColor 
     , m_color(color)
     , m_maxLineas(maxLineas)
 {
-    setAccessibleName(m_formato.texto);
+    nombrar();
     setFocusPolicy(Qt::NoFocus);
     QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Fixed);
     politica.setHeightForWidth(true);
@@ -51,7 +51,7 @@ void CajaTexto::setSegundo(const QString &texto, const QColor &color)
 {
     m_segundo = texto;
     m_colorSegundo = color;
-    setAccessibleName(m_segundo.isEmpty() ? m_formato.texto : m_formato.texto + QLatin1Char(' ') + m_segundo);
+    nombrar();
     invalidar();
 }
 
@@ -78,9 +78,22 @@ void CajaTexto::setTamanoMinimo(int pixeles)
 void CajaTexto::setTexto(const QString &texto)
 {
     m_formato.texto = texto;
-    setAccessibleName(m_segundo.isEmpty() ? texto : texto + QLatin1Char(' ') + m_segundo);
+    nombrar();
     invalidar();
     update();
+}
+
+void CajaTexto::setContexto(const QString &contexto)
+{
+    m_contexto = contexto;
+    nombrar();
+}
+
+void CajaTexto::nombrar()
+{
+    QStringList partes{m_contexto, m_formato.texto, m_segundo};
+    partes.removeAll(QString());
+    setAccessibleName(partes.join(QLatin1Char(' ')));
 }
 
 void CajaTexto::invalidar()

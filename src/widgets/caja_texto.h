@@ -28,6 +28,9 @@ public:
     // Top colour first; a raised box casts a shadow.
     void setFondo(const QList<QColor> &colores, bool elevada, qreal radio = 5);
     void setTexto(const QString &texto);
+    // What the text is a value of ("Efectivo: importe"): a screen reader then says
+    // "Efectivo: importe 0.0", not a bare number.
+    void setContexto(const QString &contexto);
     void setColorTexto(const QColor &color);
     void setSegundo(const QString &texto, const QColor &color);
     void setAlturas(int minima, int maxima);
@@ -60,6 +63,7 @@ private:
     int acotar(qreal alto) const;
     // Sizes and heights hang on the text and the bounds: measured again after a change.
     void invalidar();
+    void nombrar();
 
     FormatoTexto m_formato;
     QFont m_fuente;
@@ -67,6 +71,7 @@ private:
     std::optional<int> m_maxLineas;
     QString m_segundo;
     QColor m_colorSegundo;
+    QString m_contexto;
     QList<QColor> m_fondo;
     bool m_elevada = false;
     qreal m_radio = 5;

@@ -44,6 +44,11 @@ TecladoNumerico::TecladoNumerico(const Disposicion &d, QWidget *parent) : QWidge
             auto *tecla = new BotonMorlant(texto, QString(), color, d.anchoTecla, d.altoTecla, this, d.margen);
             // Keys never keep the focus: the frame around the last one pressed only distracts.
             tecla->setFocusPolicy(Qt::NoFocus);
+            // A digit says what it is; a letter or a sign alone does not.
+            if (texto == QLatin1String("C"))
+                tecla->setAccessibleName(QStringLiteral("Borrar"));
+            else if (texto == QLatin1String("."))
+                tecla->setAccessibleName(QStringLiteral("Coma decimal"));
             connect(tecla, &QAbstractButton::clicked, this, [this, texto] { emit teclaPulsada(texto); });
             rejilla->addWidget(tecla, fila, columna);
         }

@@ -61,6 +61,21 @@ QAbstractButton *Pantalla::boton(QWidget *raiz, const QString &texto)
     return nullptr;
 }
 
+QStringList Pantalla::nombresSinSentido(QWidget *raiz)
+{
+    QStringList nombres;
+    for (auto *b : botonesVisibles(raiz)) {
+        const QString n = b->accessibleName();
+        const bool tecla = b->parentWidget() && b->parentWidget()->objectName() == QLatin1String("tecladoNumerico");
+        const bool digito = tecla && n.size() == 1 && n.at(0).isDigit();
+        const bool letras = std::any_of(n.begin(), n.end(), [](QChar c) { return c.isLetter(); });
+        // A lone letter is an abbreviation, not a name.
+        if (!digito && (!letras || n.size() == 1))
+            nombres.append(n);
+    }
+    return nombres;
+}
+
 bool Pantalla::pulsar(QWidget *raiz, const QString &texto)
 {
     QAbstractButton *b = boton(raiz, texto);

@@ -25,6 +25,9 @@ bool pulsarEnDialogo(const QString &texto);
 QList<QAbstractButton *> botonesVisibles(QWidget *raiz);
 QStringList textos(const QList<QAbstractButton *> &botones);
 QAbstractButton *boton(QWidget *raiz, const QString &texto);
+// The accessible names of the visible buttons that say nothing on their own: no letter in
+// them ("1.0", "T", "."), the digit keys of a keypad apart.
+QStringList nombresSinSentido(QWidget *raiz);
 bool pulsar(QWidget *raiz, const QString &texto);
 // Drags with the left mouse button pressed, in small steps as a hand would.
 void arrastrar(QWidget *destino, QPoint desde, QPoint hasta);

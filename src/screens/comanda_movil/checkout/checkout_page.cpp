@@ -112,6 +112,7 @@ QWidget *CheckoutPage::cabecera(QWidget *parent)
                           : caja(QString(valor).replace(QLatin1Char(' '), QChar::Nbsp), Temas::kAzulClaro, Qt::black, cabecera);
         v->setTamanoMinimo(8);
         v->setObjectName(QStringLiteral("valor_") + etiqueta);
+        v->setContexto(etiqueta + QLatin1Char(':'));
         v->setAlturas(alto, alto);
         rejilla->addWidget(e, n, 0);
         rejilla->addWidget(v, n, 1);
@@ -151,21 +152,22 @@ QWidget *CheckoutPage::filaCobro(const DRowCobro &cobro, int indice, QWidget *pa
     auto *cantidad = caja(activa && c->tecleando() ? QLatin1Char('[') + importe + QLatin1Char(']') : importe,
                           activa ? kAmarillo : kAzulOscuro, activa ? Qt::black : Qt::white, fila);
     cantidad->setObjectName(QStringLiteral("importe_%1").arg(indice));
-    cantidad->setAccessibleName(QStringLiteral("Importe ") + cobro.nombre);
+    cantidad->setContexto(cobro.nombre + QStringLiteral(": importe"));
     cantidad->setFixedSize(70, 40);
     connect(cantidad, &QAbstractButton::clicked, c, [c, indice] { c->seleccionarFila(indice); });
     linea->addWidget(cantidad);
-    const auto boton = [&](const QString &texto, const QColor &fondo, void (CheckoutController::*accion)(int)) {
+    const auto boton = [&](const QString &texto, const QString &nombre, const QColor &fondo,
+                           void (CheckoutController::*accion)(int)) {
         auto *b = caja(texto, fondo, Qt::white, fila);
         b->setObjectName(texto + QStringLiteral("_%1").arg(indice));
-        b->setAccessibleName(texto + QLatin1Char(' ') + cobro.nombre);
+        b->setAccessibleName(nombre.arg(cobro.nombre));
         b->setFixedSize(45, 40);
         connect(b, &QAbstractButton::clicked, c, [c, indice, accion] { (c->*accion)(indice); });
         linea->addWidget(b);
     };
-    boton(QStringLiteral("T"), kAzulOscuro, &CheckoutController::todoEnFila);
-    boton(QStringLiteral("C"), Temas::kRojo, &CheckoutController::borrarFila);
-    boton(QStringLiteral("R"), Temas::kMorado, &CheckoutController::restoEnFila);
+    boton(QStringLiteral("T"), QStringLiteral("Todo en %1"), kAzulOscuro, &CheckoutController::todoEnFila);
+    boton(QStringLiteral("C"), QStringLiteral("Borrar %1"), Temas::kRojo, &CheckoutController::borrarFila);
+    boton(QStringLiteral("R"), QStringLiteral("Resto en %1"), Temas::kMorado, &CheckoutController::restoEnFila);
     return fila;
 }
 

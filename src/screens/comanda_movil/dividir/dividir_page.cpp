@@ -81,10 +81,10 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
     n->setAttribute(Qt::WA_TransparentForMouseEvents);
     linea->addWidget(n, 1);
     DividirController *c = m_controller;
-    const auto boton = [&](const QColor &fondo, const QString &id) {
+    const auto boton = [&](const QColor &fondo, const QString &id, const QString &contexto) {
         auto *b = new CajaTexto(QString(), QStringLiteral("18, B, C"), Qt::white, 1, fila);
         b->setObjectName(id + QString::number(indice));
-        b->setAccessibleName(id + QLatin1Char(' ') + l.nombre);
+        b->setContexto(l.nombre + QStringLiteral(": ") + contexto);
         b->setFondo({fondo, fondo}, true, 4);
         b->setFixedWidth(75);
         b->setAlturas(kAlto, kAlto);
@@ -93,9 +93,9 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
         linea->addWidget(b);
         return b;
     };
-    auto *origen = boton(Temas::kNaranja, QStringLiteral("origen"));
+    auto *origen = boton(Temas::kNaranja, QStringLiteral("origen"), QStringLiteral("por mover"));
     connect(origen, &QAbstractButton::clicked, c, [c, indice] { c->clickOrigen(indice); });
-    auto *destino = boton(Temas::kAzul, QStringLiteral("destino"));
+    auto *destino = boton(Temas::kAzul, QStringLiteral("destino"), QStringLiteral("en la parte"));
     connect(destino, &QAbstractButton::clicked, c, [c, indice] { c->clickDestino(indice); });
     const auto mostrar = [c, indice, origen = QPointer<CajaTexto>(origen), destino = QPointer<CajaTexto>(destino)] {
         if (!origen || !destino || indice >= c->lineas().size())
@@ -121,6 +121,7 @@ QWidget *DividirPage::panelInferior(QWidget *parent)
     totalFila->addWidget(new TextEx(QStringLiteral("Total"), QStringLiteral("20, B"), std::nullopt, 1, panel));
     auto *total = new CajaTexto(textoNumero(m_controller->total()), QStringLiteral("20, B, C"), Qt::black, 1, panel);
     total->setObjectName(QStringLiteral("total"));
+    total->setContexto(QStringLiteral("Total:"));
     total->setFondo({Temas::kNaranja, Temas::kNaranja}, false, 4);
     total->setAlturas(40, 40);
     total->setAttribute(Qt::WA_TransparentForMouseEvents);
