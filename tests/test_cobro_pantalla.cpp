@@ -17,6 +17,7 @@
 #include "pila_paginas.h"
 #include "servicio_prueba.h"
 #include "tarjeta_mesa.h"
+#include "text_extendido.h"
 #include "ventana_principal.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -224,8 +225,14 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
 {
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    anadir(pagina, 2);
+    const double documento = anadir(pagina, 2);
     QCOMPARE(GBL::lstDocActual.size(), 2);
+    QTest::mouseClick(pagina->findChild<BotonIcono *>(QStringLiteral("pestana")), Qt::LeftButton);
+    TextEx *aCobrar = nullptr;
+    QTRY_VERIFY((aCobrar = pagina->findChild<TextEx *>(QStringLiteral("total"))) && aCobrar->isVisible());
+    QCOMPARE(aCobrar->textoMostrado(), textoNumero(documento));
+    QCOMPARE(aCobrar->accessibleName(), QStringLiteral("Total: ") + textoNumero(documento));
+    QVERIFY(!pagina->findChild<TextEx *>(QStringLiteral("facturado"))->isVisible());
     QCoro::connect(pagina->controller()->dividirDocumento(1), pagina, [] {});
     DividirPage *dividir = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((dividir = qobject_cast<DividirPage *>(m_ventana->pila()->paginaActual()))
@@ -269,6 +276,16 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
     for (const DRowDividirDoc &l : lineas)
         antes += l.uds;
     QCOMPARE(uds, antes - 1);
+    // The ticket's foot: what was invoiced of the document, and the rest as checkout asks for it.
+    const double resto = Dinero::redondear(documento - parte);
+    QTRY_COMPARE(aCobrar->textoMostrado(), textoNumero(resto));
+    QCOMPARE(aCobrar->accessibleName(), QStringLiteral("Por cobrar: ") + textoNumero(resto));
+    TextEx *facturado = pagina->findChild<TextEx *>(QStringLiteral("facturado"));
+    QVERIFY(facturado->isVisible());
+    QCOMPARE(facturado->textoMostrado(),
+             QStringLiteral("Facturado %1 de %2").arg(textoNumero(parte), textoNumero(documento)));
+    QVERIFY(QCoro::waitFor(GBL::oCn->getDatosCheckOut(false, 0, 0)));
+    QCOMPARE(GBL::lstDatosCheckOut.first().total, resto);
     QVERIFY(!mesaLibre());
 }
 

@@ -1,6 +1,7 @@
 #include "app_controler.h"
 #include "casos_redondeo.h"
 #include "conexion_prueba.h"
+#include "dinero.h"
 #include "dividir_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,7 @@ struct Linea
     double precioPadre = 0;
 };
 
-QByteArray respuesta(const QList<Linea> &lineas)
+QByteArray respuesta(const QList<Linea> &lineas, const Dinero::Facturado &facturado = {})
 {
     nlohmann::json lista = nlohmann::json::array();
     const auto t = [](double v) { return QString::number(v, 'f', 3).toStdString(); };
@@ -36,6 +37,10 @@ QByteArray respuesta(const QList<Linea> &lineas)
                          {"NumeroCompuesto", l.compuesto > 0 ? 1 : 0}, {"EsMenu", l.tipo == 2 ? 1 : 0},
                          {"NumeroMenu", l.menu > 0 ? 1 : 0}, {"PrecioPadre", t(l.precioPadre)},
                          {"ImporteLinea", t(l.uds * l.precio)}});
+        if (facturado.exacto != 0 || facturado.centimos != 0) {
+            lista.back()["Facturado"] = QString::number(Dinero::importe(facturado.centimos), 'f', 2).toStdString();
+            lista.back()["FacturadoExacto"] = QString::number(facturado.exacto / 100000.0, 'f', 5).toStdString();
+        }
     }
     return QByteArray::fromStdString(lista.dump());
 }
@@ -65,6 +70,7 @@ private slots:
     void elMenuSeMueveEntero();
     void totalYDocumento();
     void totalRedondeadoUnaVez();
+    void partesQueSumanElDocumento();
     void facturarComprueba_data();
     void facturarComprueba();
     void facturarAbreElCobro();
@@ -74,7 +80,7 @@ private slots:
     void lecturaFallidaDejaLaListaVacia();
 
 private:
-    void abrir(int modo, const QList<Linea> &lineas = kLineas);
+    void abrir(int modo, const QList<Linea> &lineas = kLineas, const Dinero::Facturado &facturado = {});
     const DRowDividirDoc &l(int i) const { return GBL::lstDividirDoc.at(i); }
 
     std::unique_ptr<ConexionPrueba> c;
@@ -101,9 +107,9 @@ void TestDividir::cleanup()
     c.reset();
 }
 
-void TestDividir::abrir(int modo, const QList<Linea> &lineas)
+void TestDividir::abrir(int modo, const QList<Linea> &lineas, const Dinero::Facturado &facturado)
 {
-    c->servidor.guion = {RespuestaGuion::json(respuesta(lineas))};
+    c->servidor.guion = {RespuestaGuion::json(respuesta(lineas, facturado))};
     ctl = std::make_unique<DividirController>();
     cierre = std::make_unique<QSignalSpy>(ctl.get(), &Controlador::cierrePedido);
     ctl->setArgumentos({modo});
@@ -176,6 +182,43 @@ void TestDividir::totalRedondeadoUnaVez()
         ctl->clickOrigen(0);
         QCOMPARE(QString::number(ctl->total(), 'f', 2), caso.importe);
     }
+}
+
+void TestDividir::partesQueSumanElDocumento()
+{
+    // One weighed plate per invoice, the service telling on each row what was invoiced before:
+    // each part is all billed so far rounded once less that, so the parts add up to the document.
+    const QList<DocumentoEnPartes> documentos = documentosEnPartes();
+    QVERIFY(!documentos.isEmpty());
+    for (const DocumentoEnPartes &doc : documentos) {
+        Dinero::Facturado antes;
+        for (qsizetype i = 0; i < doc.platos.size(); ++i) {
+            QList<Linea> lineas;
+            for (qsizetype j = i; j < doc.platos.size(); ++j)
+                lineas.push_back({j + 1, "Al peso", 1, doc.platos[j].precio.toDouble(), 0, 0, 0,
+                                  doc.platos[j].cantidad.toDouble()});
+            lineas.push_back({99, "Caña", 1, 2.2, 0, 0, 0, 0, 1});
+            abrir(1, lineas, antes);
+            ctl->clickOrigen(0);
+            QCOMPARE(QString::number(ctl->total(), 'f', 2), doc.facturas.at(i));
+            antes.exacto += Dinero::exacto(doc.platos[i].cantidad.toDouble(), doc.platos[i].precio.toDouble());
+            antes.centimos += Dinero::centimos(ctl->total());
+        }
+        QCOMPARE(QString::number(Dinero::importe(antes.centimos), 'f', 2), doc.total);
+    }
+
+    // Shares counted for diners add up the same way, and count afresh after "Reponer".
+    const QList<Linea> dosPlatos{{1, "Al peso", 1, 65.0, 0, 0, 0, 0.001}, {2, "Al peso", 1, 65.0, 0, 0, 0, 0.001},
+                                 {3, "Caña", 1, 2.2}};
+    abrir(2, dosPlatos);
+    ctl->clickOrigen(0);
+    QCOMPARE(ctl->total(), 0.07);
+    QCoro::waitFor(ctl->facturar());
+    ctl->clickOrigen(1);
+    QCOMPARE(ctl->total(), 0.06);
+    ctl->reponer();
+    ctl->clickOrigen(1);
+    QCOMPARE(ctl->total(), 0.07);
 }
 
 void TestDividir::facturarComprueba_data()

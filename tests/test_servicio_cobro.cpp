@@ -3,11 +3,14 @@
 // customer's bill and recovering an invoiced document. Requests go through the client's own
 // operations and records, so what is checked is what the client reads.
 #include "app_controler.h"
+#include "carta_controller.h"
 #include "cobro_prueba.h"
+#include "dinero.h"
 #include "pedidos_prueba.h"
 #include "peticion/cuerpo_post.h"
 #include "tareas.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <httplib.h>
 
 #include <QDir>
@@ -34,6 +37,7 @@ private slots:
     void cuentaImpresa();
     void cuentaParcialYCuentaQueNoSeImprime();
     void recuperarAnulaLaFactura();
+    void papelComoLaPantalla();
 };
 
 void TestServicioCobro::datosDeCobroPorTipo_data()
@@ -367,12 +371,12 @@ void TestServicioCobro::cuentaParcialYCuentaQueNoSeImprime()
     QFile f(QDir(s->colaImpresion()).filePath(ficheros.first()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString texto = QString::fromUtf8(f.readAll());
-    // Each weighed plate rounds on its own; the total, once, as the split page showed it.
+    // A weighed plate by its weight, rounded on its own; the total, once, as the split page showed it.
     QVERIFY2(texto.contains(QStringLiteral("\nCUENTA PARCIAL\n")), qPrintable(texto));
     const QString guiones = QString(42, QLatin1Char('-'));
     QVERIFY2(texto.contains(QStringLiteral("\nFactura, serie ") + serie("F") + QLatin1Char('\n') + guiones + QLatin1Char('\n')
-                            + alineada(QStringLiteral("1 x Pescado del día (kg) 0.333"), QStringLiteral("17.32"))
-                            + alineada(QStringLiteral("1 x Pescado del día (kg) 0.433"), QStringLiteral("22.52"))
+                            + alineada(QStringLiteral("0.333 x Pescado del día (kg)"), QStringLiteral("17.32"))
+                            + alineada(QStringLiteral("0.433 x Pescado del día (kg)"), QStringLiteral("22.52"))
                             + alineada(QStringLiteral("1 x Entrecot a la brasa"), QStringLiteral("22.00"))
                             + QStringLiteral("    2: Poco hecho, Patatas fritas\n") + guiones + QLatin1Char('\n')
                             + alineada(QStringLiteral("Redondeo"), QStringLiteral("-0.01"))
@@ -421,6 +425,107 @@ void TestServicioCobro::recuperarAnulaLaFactura()
     QVERIFY(!lista.at(1).anulada);
     QCOMPARE(lista.at(1).numero, qint64(2));
     QCOMPARE(esperar(GBL::oCn->getDocsRecuperar()).value(0).totalImporte, 25.5);
+    sinAvisos();
+}
+
+namespace {
+
+// What the ticket showed of a line, as a bill prints it.
+QString comoEnLaCuenta(const DRowArtDocActual &l)
+{
+    QString texto = alineada(QString::number(l.uds) + QStringLiteral(" x ") + l.nombre, euros(Dinero::centimos(l.importe)));
+    if (l.udsRegalo > 0)
+        texto += QStringLiteral("    Invitación: ") + QString::number(l.udsRegalo) + QLatin1Char('\n');
+    return texto;
+}
+
+} // namespace
+
+void TestServicioCobro::papelComoLaPantalla()
+{
+    // A weighed plate with some of it given away, beers with one given away, croquettes: the
+    // part holding the first two, then the rest. Each bill and each invoice lists what the
+    // ticket showed of those lines and what checkout asked for, tax included.
+    abrir(0, 0);
+    pesar(QStringLiteral("Marisco a la plancha (kg)"), 0.355);
+    pedir(QStringLiteral("Caña"), 2);
+    pedir(QStringLiteral("Croquetas de jamón"));
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    for (const auto &[nombre, regalo] : {std::pair{QStringLiteral("Caña"), 1.0},
+                                         std::pair{QStringLiteral("Marisco a la plancha (kg)"), 0.1}}) {
+        QVERIFY2(ok(GBL::oCn->updArtCalculadora(QStringLiteral("&prcs=7&accion=MODIFICAR&id_articulo=%1&uds_reg=%2")
+                                                    .arg(linea(nombre)).arg(regalo))),
+                 qPrintable(ultimoError()));
+    }
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    const QList<DRowArtDocActual> pantalla = GBL::lstDocActual;
+    QCOMPARE(pantalla.size(), 3);
+    // 0.255 kg paid at 65.00 is 16.575: the ticket shows it as an invoice bills it.
+    QCOMPARE(pantalla.at(0).importe, 16.58);
+
+    const auto ultimaCuenta = [this] {
+        QStringList ficheros = QDir(s->colaImpresion()).entryList({QStringLiteral("*-cuenta.txt")}, QDir::Files, QDir::Name);
+        QFile f(QDir(s->colaImpresion()).filePath(ficheros.value(ficheros.size() - 1)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const auto comprobarFactura = [this](const QList<DRowArtDocActual> &lineas, qint64 total, const QString &cuenta) {
+        std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+        SQLite::Statement f(s->almacen().db(), "SELECT id, total, impuesto, porcentaje, cuota FROM facturas ORDER BY id DESC");
+        QVERIFY(f.executeStep());
+        QCOMPARE(f.getColumn(1).getInt64(), total);
+        const QString impuesto = QStringLiteral("%1 %2% (incluido)")
+                                     .arg(QString::fromStdString(f.getColumn(2).getString()))
+                                     .arg(f.getColumn(3).getInt64());
+        QVERIFY2(cuenta.contains(alineada(impuesto, euros(f.getColumn(4).getInt64()))), qPrintable(cuenta));
+        QVERIFY(f.getColumn(4).getInt64() > 0);
+        SQLite::Statement q(s->almacen().db(),
+                            "SELECT nombre, uds, uds_regalo, importe FROM factura_lineas WHERE factura = ? ORDER BY id");
+        q.bind(1, f.getColumn(0).getInt64());
+        for (const DRowArtDocActual &l : lineas) {
+            QVERIFY(q.executeStep());
+            QCOMPARE(QString::fromStdString(q.getColumn(0).getString()), l.nombre);
+            QCOMPARE(q.getColumn(1).getDouble(), l.uds);
+            QCOMPARE(q.getColumn(2).getDouble(), l.udsRegalo);
+            QCOMPARE(q.getColumn(3).getInt64(), Dinero::centimos(l.importe));
+        }
+        QVERIFY(!q.executeStep());
+    };
+
+    // The part, as the split page shows it and checkout asks for it.
+    QVERIFY(ok(GBL::oCn->getDividirDoc()));
+    tocarOrigen(QStringLiteral("Marisco a la plancha (kg) 0.355"));
+    tocarOrigen(QStringLiteral("Caña"));
+    tocarOrigen(QStringLiteral("Caña"));
+    const double parte = totalDestino();
+    QCOMPARE(parte, 19.08);
+    QVERIFY(ok(GBL::oCn->getDatosCheckOut(true, parte, 0)));
+    QCOMPARE(GBL::lstDatosCheckOut.first().total, parte);
+    const QString division = jsonDividir();
+    QVERIFY(ok(GBL::oCn->imprimirCheckOut(documentoCobro({{kTarjeta, parte}}), division, 0)));
+    const QString guiones = QString(42, QLatin1Char('-'));
+    const QString cuentaParcial = ultimaCuenta();
+    QVERIFY2(cuentaParcial.contains(guiones + QLatin1Char('\n') + comoEnLaCuenta(pantalla.at(0))
+                                    + comoEnLaCuenta(pantalla.at(1)) + guiones + QLatin1Char('\n')
+                                    + alineada(QStringLiteral("TOTAL"), euros(Dinero::centimos(parte)))),
+             qPrintable(cuentaParcial));
+    QVERIFY(ok(GBL::oCn->checkOut(documentoCobro({{kTarjeta, parte}}), division, 0)));
+    comprobarFactura({pantalla.at(0), pantalla.at(1)}, Dinero::centimos(parte), cuentaParcial);
+
+    // The rest, as the ticket's foot and checkout show it.
+    QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+    const QList<DRowArtDocActual> resto = GBL::lstDocActual;
+    QCOMPARE(resto.size(), 1);
+    const CartaController::Cuenta cuenta = CartaController::cuenta(resto);
+    QCOMPARE(cuenta.facturado, Dinero::centimos(parte));
+    const double total = datos().total;
+    QCOMPARE(Dinero::centimos(total), cuenta.porCobrar);
+    QVERIFY(ok(GBL::oCn->imprimirCheckOut(documentoCobro({{kEfectivo, total}}), QString(), 0)));
+    const QString cuentaFinal = ultimaCuenta();
+    QVERIFY2(cuentaFinal.contains(guiones + QLatin1Char('\n') + comoEnLaCuenta(resto.at(0)) + guiones + QLatin1Char('\n')
+                                  + alineada(QStringLiteral("TOTAL"), euros(cuenta.porCobrar))),
+             qPrintable(cuentaFinal));
+    QVERIFY(ok(GBL::oCn->checkOut(documentoCobro({{kEfectivo, total}}), QString(), 0)));
+    comprobarFactura(resto, cuenta.porCobrar, cuentaFinal);
     sinAvisos();
 }
 

@@ -4,6 +4,7 @@
 #include "app_controler.h"
 #include "base/dinero.h"
 #include "casos_redondeo.h"
+#include "carta_controller.h"
 #include "cobro_prueba.h"
 #include "dinero.h"
 #include "pedidos_prueba.h"
@@ -31,6 +32,7 @@ private slots:
     void lineasFacturadasSeQuedan();
     void redondeoComoElCliente();
     void parteAlPesoSePagaPorLoQueMuestra();
+    void facturasSumanElDocumento();
 
 private:
     struct Pesado
@@ -420,6 +422,65 @@ void TestServicioDividir::parteAlPesoSePagaPorLoQueMuestra()
         QVERIFY2(ok(GBL::oCn->checkOut(documentoCobro({{kEfectivo, parte}}), jsonDividir(), 0)),
                  qPrintable(nombre + QLatin1Char(' ') + caso.cantidad + QLatin1String(": ") + ultimoError()));
         QCOMPARE(facturas().last().total, Dinero::centimos(parte));
+        sinAvisos();
+    }
+}
+
+void TestServicioDividir::facturasSumanElDocumento()
+{
+    // The shared table's documents: weighed plates invoiced one by one for what the split page
+    // shows, then the rest (a beer given away) for what the ticket and checkout show. Parts that
+    // rounded up are taken back by the next, never by clamping the last at nothing.
+    for (const DocumentoEnPartes &doc : documentosEnPartes()) {
+        terminar();
+        iniciar();
+        abrir(0, 0);
+        QStringList nombres;
+        for (const CasoRedondeo &plato : doc.platos) {
+            for (const Pesado &p : pesados()) {
+                if (Dinero::centimos(p.precio) != Dinero::centimos(plato.precio.toDouble()))
+                    continue;
+                pesar(p.nombre, plato.cantidad.toDouble());
+                nombres << p.nombre + QLatin1Char(' ') + plato.cantidad;
+            }
+        }
+        QCOMPARE(nombres.size(), doc.platos.size());
+        pedir(QStringLiteral("Caña"));
+        QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+        QVERIFY(ok(GBL::oCn->updArtCalculadora(
+            QStringLiteral("&prcs=7&accion=MODIFICAR&id_articulo=%1&uds_reg=1.0").arg(linea(QStringLiteral("Caña"))))));
+
+        qint64 facturado = 0;
+        for (qsizetype i = 0; i < nombres.size(); ++i) {
+            QVERIFY(ok(GBL::oCn->getDividirDoc()));
+            tocarOrigen(nombres.at(i));
+            const double parte = totalDestino();
+            QCOMPARE(QString::number(parte, 'f', 2), doc.facturas.at(i));
+            QVERIFY(ok(GBL::oCn->getDatosCheckOut(true, parte, 0)));
+            QCOMPARE(GBL::lstDatosCheckOut.first().total, parte);
+            const QList<PagoPrueba> pagos = parte > 0 ? QList<PagoPrueba>{{kEfectivo, parte}} : QList<PagoPrueba>{};
+            QVERIFY2(ok(GBL::oCn->checkOut(documentoCobro(pagos), jsonDividir(), 0)), qPrintable(ultimoError()));
+            QCOMPARE(facturas().last().total, Dinero::centimos(parte));
+            facturado += Dinero::centimos(parte);
+        }
+
+        // The ticket's foot, the tables' list and checkout agree on the rest, and it closes the sum.
+        QVERIFY(ok(GBL::oCn->getDocHotelActual()));
+        const CartaController::Cuenta cuenta = CartaController::cuenta(GBL::lstDocActual);
+        QCOMPARE(cuenta.facturado, facturado);
+        QCOMPARE(euros(cuenta.porCobrar), doc.facturas.last());
+        QVERIFY(ok(GBL::oCn->getMesasAndDocs()));
+        QCOMPARE(GBL::lstDocs.size(), 1);
+        QCOMPARE(Dinero::centimos(GBL::lstDocs.first().importe), cuenta.porCobrar);
+        const double resto = datos().total;
+        QCOMPARE(Dinero::centimos(resto), cuenta.porCobrar);
+        const QList<PagoPrueba> pagos = resto > 0 ? QList<PagoPrueba>{{kEfectivo, resto}} : QList<PagoPrueba>{};
+        QVERIFY2(ok(GBL::oCn->checkOut(documentoCobro(pagos), QString(), 0)), qPrintable(ultimoError()));
+        qint64 suma = 0;
+        for (const FacturaGuardada &f : facturas())
+            suma += f.total;
+        QCOMPARE(facturas().size(), doc.facturas.size());
+        QCOMPARE(euros(suma), doc.total);
         sinAvisos();
     }
 }

@@ -51,6 +51,11 @@ nlohmann::ordered_json DividirCheckOutJson::toJson() const
             {"UdsRegalo", udsRegalo},       {"Peso", peso}};
 }
 
+Dinero::Facturado leerFacturado(const Json &j)
+{
+    return {Dinero::exactoDeImporte(decimalEnTexto(j, "FacturadoExacto")), Dinero::centimos(decimalEnTexto(j, "Facturado"))};
+}
+
 DRowDividirDoc DRowDividirDoc::fromJson(const Json &j)
 {
     objeto(j);
@@ -72,6 +77,7 @@ DRowDividirDoc DRowDividirDoc::fromJson(const Json &j)
     r.numeroMenu = enteroRequerido(j, "NumeroMenu");
     r.precioPadre = decimalEnTexto(j, "PrecioPadre");
     validar(j, "ImporteLinea", Forma::decimalEnTexto);
+    r.facturado = leerFacturado(j);
     return r;
 }
 

@@ -117,5 +117,6 @@ DRowArtDocActual DRowArtDocActual::fromJson(const Json &j)
     r.importe = decimalEnTexto(j, "Importe");
     r.precio = decimalEnTexto(j, "Precio");
     r.decUdsVentas = entero(j, "DecUdsVentas");
+    r.facturado = leerFacturado(j);
     return r;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dinero.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -99,11 +101,16 @@ struct DRowArtDocActual {
     double importe = 0.0;
     double precio = 0.0;
     qint64 decUdsVentas = 0;
+    Dinero::Facturado facturado; // by the document's invoices; the same on every line
 
     static DRowArtDocActual fromJson(const nlohmann::json &j);
 };
 
 // ---- Billing ----
+
+// What the document's invoices charged, as a service that bills in parts writes it on each
+// line it sends ("Facturado", "FacturadoExacto"); nothing when the keys are missing.
+Dinero::Facturado leerFacturado(const nlohmann::json &j);
 
 // A payment method row of the checkout data.
 struct DRowCobro {
@@ -159,6 +166,7 @@ struct DRowDividirDoc {
     bool esMenu = false;
     qint64 numeroMenu = 0;
     double precioPadre = 0.0;       // per-unit price added from its compound or menu
+    Dinero::Facturado facturado;    // by the document's invoices; the same on every line
 
     static DRowDividirDoc fromJson(const nlohmann::json &j);
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dinero {
@@ -42,6 +43,16 @@ qint64 exacto(double cantidad, double precio)
 qint64 centimosDeExacto(qint64 exacto)
 {
     return exacto >= 0 ? (exacto + 500) / 1000 : -((-exacto + 500) / 1000);
+}
+
+qint64 exactoDeImporte(double importe)
+{
+    return std::isfinite(importe) ? std::llround(importe * 100000.0) : 0;
+}
+
+qint64 aFacturar(const Facturado &antes, qint64 parte)
+{
+    return std::max<qint64>(0, centimosDeExacto(antes.exacto + parte) - antes.centimos);
 }
 
 } // namespace Dinero

@@ -19,5 +19,18 @@ qint64 milesimas(double cantidad);
 qint64 exacto(double cantidad, double precio);
 // An exact amount to the cent, half away from zero: 0.355 × 65.00 = 23.075 is 23.08.
 qint64 centimosDeExacto(qint64 exacto);
+// An exact amount written with five decimals ("23.07500"), back in thousandths of a cent.
+qint64 exactoDeImporte(double importe);
+
+// What a document's invoices charged: exactly, and in cents.
+struct Facturado
+{
+    qint64 exacto = 0;
+    qint64 centimos = 0;
+};
+// What billing `parte` (exact) after `antes` charges, in cents: all billed so far rounded
+// once, less what was charged before, never below nothing. So a document's invoices add up
+// to its exact total rounded once, as the service bills them.
+qint64 aFacturar(const Facturado &antes, qint64 parte);
 
 } // namespace Dinero

@@ -36,3 +36,19 @@ QStringList preciosImpares()
         precios << QString::fromStdString(p.get<std::string>());
     return precios;
 }
+
+QList<DocumentoEnPartes> documentosEnPartes()
+{
+    const nlohmann::json t = tabla();
+    QList<DocumentoEnPartes> documentos;
+    for (const auto &d : t.at("documentos")) {
+        DocumentoEnPartes doc;
+        for (const auto &p : d.at("platos"))
+            doc.platos.push_back({texto(p, "cantidad"), texto(p, "precio"), {}});
+        for (const auto &f : d.at("facturas"))
+            doc.facturas << QString::fromStdString(f.get<std::string>());
+        doc.total = texto(d, "total");
+        documentos.push_back(std::move(doc));
+    }
+    return documentos;
+}

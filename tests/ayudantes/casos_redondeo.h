@@ -14,5 +14,16 @@ struct CasoRedondeo
 };
 
 QList<CasoRedondeo> casosRedondeo();
+
+// A document of weighed plates billed one per invoice, then its rest: what each invoice
+// charges (the plates' `importe` is left empty), and what they add up to.
+struct DocumentoEnPartes
+{
+    QList<CasoRedondeo> platos;
+    QStringList facturas;
+    QString total;
+};
+
+QList<DocumentoEnPartes> documentosEnPartes();
 // Prices ending in odd cents, to run beside the demo's weighed ones.
 QStringList preciosImpares();

@@ -110,6 +110,10 @@ constexpr ColumnaNueva kColumnasNuevas[] = {
     // whole units of it.
     {"lineas", "facturadas", "REAL NOT NULL DEFAULT 0"},
     {"lineas", "regalo_facturado", "REAL NOT NULL DEFAULT 0"},
+    // The tax an invoice's total includes, as its bill prints it: name, rate (percent), cents.
+    {"facturas", "impuesto", "TEXT NOT NULL DEFAULT ''"},
+    {"facturas", "porcentaje", "INTEGER NOT NULL DEFAULT 0"},
+    {"facturas", "cuota", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 constexpr const char *kIndicesDeColumnasNuevas = R"SQL(

@@ -87,6 +87,11 @@ Centimos SumaExacta::centimos() const
     return dividir(m_valor, 1000);
 }
 
+std::string SumaExacta::texto() const
+{
+    return conDecimales(m_valor, 100000, 5);
+}
+
 Centimos cuotaIncluida(Centimos importe, std::int64_t porcentaje)
 {
     if (porcentaje <= 0)

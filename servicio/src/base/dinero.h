@@ -42,6 +42,8 @@ public:
     // Rounded half away from zero.
     Centimos centimos() const;
     std::int64_t exacto() const { return m_valor; }
+    // "23.07500": every digit kept, for the wire.
+    std::string texto() const;
 
 private:
     std::int64_t m_valor = 0;

@@ -82,6 +82,12 @@ std::vector<FormaPago> Procedimientos::formasPago()
     return formas;
 }
 
+Procedimientos::Impuesto Procedimientos::impuesto()
+{
+    const std::string nombre = m_almacen.config("impuestoNombre");
+    return {nombre, nombre.empty() ? 0 : enteroDeTexto(m_almacen.config("impuestoPorcentaje"))};
+}
+
 Json Procedimientos::datosCobro(const Dispositivo &d, const Parametros &p)
 {
     const std::int64_t momento = ahora();
@@ -98,7 +104,7 @@ Json Procedimientos::datosCobro(const Dispositivo &d, const Parametros &p)
         total = aCentimos(p.real("Total"));
         if (total < 0)
             throw ErrorServicio("El total parcial no puede ser negativo");
-        if (total > todo.exacto.centimos())
+        if (total > pendiente)
             throw ErrorServicio("El total parcial (" + textoImporte(total) + ") es mayor que lo que queda por cobrar ("
                                 + textoImporte(pendiente) + ")");
     }
@@ -130,9 +136,13 @@ Json Procedimientos::datosCobro(const Dispositivo &d, const Parametros &p)
 
 Json Procedimientos::lineasParaDividir(const Dispositivo &d)
 {
+    const std::int64_t documento = documentoDe(d);
+    const FacturadoAntes antes = facturadoAntes(m_almacen, documento);
     Json lista = Json::array();
-    for (const FilaDivision &f : filasDeDivision(lineasPorFacturar(m_almacen, documentoDe(d))))
+    for (const FilaDivision &f : filasDeDivision(lineasPorFacturar(m_almacen, documento))) {
         lista.push_back(f.json());
+        anadirFacturado(lista.back(), antes);
+    }
     return lista;
 }
 
@@ -170,12 +180,15 @@ Json Procedimientos::facturar(const Dispositivo &d, const CuerpoPost &c)
 void Procedimientos::emitirFactura(std::int64_t documento, const TipoDocumento &tipo, const Seleccion &s,
                                    const DocumentoCobro &cobro, const Dispositivo &quien, std::int64_t momento)
 {
+    // The tax as the bill of it prints it.
+    const Impuesto i = impuesto();
     m_almacen.ejecutar(
         "INSERT INTO facturas(documento, tipo, serie, numero, fecha, total, exacto, tipo_cambio, cambio, parcial, puesto,"
-        " usuario) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT usuario FROM sesiones WHERE puesto = ? AND"
-        " uuid = ?), (SELECT usuario FROM documentos WHERE id = ?)))",
+        " usuario, impuesto, porcentaje, cuota) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT usuario FROM"
+        " sesiones WHERE puesto = ? AND uuid = ?), (SELECT usuario FROM documentos WHERE id = ?)), ?, ?, ?)",
         documento, tipo.tipo, tipo.serie, siguienteNumero(tipo.serie), momento, s.total, s.exacto.exacto(), cobro.tipoCambio,
-        cobro.cambio, s.parcial ? 1 : 0, quien.puesto, quien.puesto, quien.uuid, documento);
+        cobro.cambio, s.parcial ? 1 : 0, quien.puesto, quien.puesto, quien.uuid, documento, i.nombre, i.porcentaje,
+        cuotaIncluida(s.total, i.porcentaje));
     const std::int64_t id = m_almacen.db().getLastInsertRowid();
 
     SQLite::Statement &linea = m_almacen.sentencia(
@@ -191,7 +204,7 @@ void Procedimientos::emitirFactura(std::int64_t documento, const TipoDocumento &
         linea.bind(1, id);
         linea.bind(2, f.linea);
         linea.bind(3, f.unidad);
-        linea.bind(4, unidad ? f.cabecera : f.nombre);
+        linea.bind(4, f.nombreFactura);
         linea.bind(5, unidad ? f.nombre : std::string());
         linea.bind(6, uds);
         linea.bind(7, regalo);

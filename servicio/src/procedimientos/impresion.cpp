@@ -183,10 +183,11 @@ CuentaTicket Procedimientos::cuentaDe(const Dispositivo &d, std::int64_t documen
             grupo.detalle.push_back(f.nombre);
             continue;
         }
+        // As the invoice of it keeps it: a weighed plate by its weight and the weight given away.
         LineaCuenta l;
-        l.nombre = f.clase == ClaseFila::unidad ? f.cabecera : f.nombre;
-        l.uds = f.clase == ClaseFila::simple ? m.destino : kUnaUnidad;
-        l.regalo = f.clase == ClaseFila::simple ? f.regaloFacturado(m.destino) : f.clase == ClaseFila::unidad ? f.regalo : 0;
+        l.nombre = f.nombreFactura;
+        l.uds = f.unidadesFacturadas(m.destino);
+        l.regalo = f.regaloFacturado(m.destino);
         l.importe = importe;
         if (f.clase == ClaseFila::unidad)
             l.detalle.push_back(f.nombre);
@@ -196,8 +197,9 @@ CuentaTicket Procedimientos::cuentaDe(const Dispositivo &d, std::int64_t documen
     for (const LineaCuenta &l : cuenta.lineas)
         lineas += l.importe;
     cuenta.redondeo = cuenta.total - lineas;
-    cuenta.impuesto = m_almacen.config("impuestoNombre");
-    cuenta.porcentaje = enteroDeTexto(m_almacen.config("impuestoPorcentaje"));
+    const Impuesto i = impuesto();
+    cuenta.impuesto = i.nombre;
+    cuenta.porcentaje = i.porcentaje;
     const std::vector<FormaPago> formas = formasPago();
     for (const Pago &p : cobro.pagos) {
         const auto forma = std::find_if(formas.begin(), formas.end(), [&p](const FormaPago &f) { return f.id == p.formaPago; });

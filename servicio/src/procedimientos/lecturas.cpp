@@ -99,18 +99,27 @@ std::vector<LineaDocumento> lineasPorFacturar(Almacen &almacen, std::int64_t doc
     return lineas;
 }
 
+FacturadoAntes facturadoAntes(Almacen &almacen, std::int64_t documento)
+{
+    SQLite::Statement &q = almacen.consulta(
+        "SELECT COALESCE(SUM(exacto), 0), COALESCE(SUM(total), 0) FROM facturas WHERE documento = ? AND anulada = 0",
+        documento);
+    q.executeStep();
+    return {SumaExacta(q.getColumn(0).getInt64()), q.getColumn(1).getInt64()};
+}
+
+void anadirFacturado(Json &fila, const FacturadoAntes &antes)
+{
+    if (antes.total == 0 && antes.exacto.exacto() == 0)
+        return;
+    fila["Facturado"] = textoImporte(antes.total);
+    fila["FacturadoExacto"] = antes.exacto.texto();
+}
+
 Seleccion seleccionDe(Almacen &almacen, std::int64_t documento, const std::vector<LineaDividida> *division)
 {
     std::vector<FilaDivision> filas = filasDeDivision(lineasPorFacturar(almacen, documento));
-    FacturadoAntes antes;
-    // A part is billed for what it costs alone: what went before only counts for the rest.
-    if (!division && !filas.empty()) {
-        SQLite::Statement &previas = almacen.consulta(
-            "SELECT COALESCE(SUM(exacto), 0), COALESCE(SUM(total), 0) FROM facturas WHERE documento = ? AND anulada = 0",
-            documento);
-        previas.executeStep();
-        antes = {SumaExacta(previas.getColumn(0).getInt64()), previas.getColumn(1).getInt64()};
-    }
+    const FacturadoAntes antes = filas.empty() ? FacturadoAntes{} : facturadoAntes(almacen, documento);
     return seleccionar(std::move(filas), division, antes);
 }
 

@@ -118,6 +118,7 @@ Json Procedimientos::lineasActuales(const Dispositivo &d)
                         " FROM lineas l JOIN articulos a ON a.id = l.articulo"
                         " WHERE l.documento = ? AND l.padre IS NULL AND l.uds - l.facturadas > 0.0005 ORDER BY l.id");
     q.bind(1, documento);
+    const FacturadoAntes antes = facturadoAntes(m_almacen, documento);
     Json lista = Json::array();
     while (q.executeStep()) {
         const double uds = q.getColumn(2).getDouble();
@@ -140,9 +141,13 @@ Json Procedimientos::lineasActuales(const Dispositivo &d)
             l["UdsPlato" + std::to_string(i + 1)] = platos[std::size_t(i)];
         // A compound's or a menu's courses are chosen unit by unit on its sheet.
         l["GestionaPlatos"] = q.getColumn(10).getInt64() > 0 && clase == kLineaSimple;
-        l["Importe"] = decimalTexto((uds - regalo) * precio);
+        // Rounded as an invoice of it would be: 0.355 kg at 65.00 is 23.08 here and on paper.
+        SumaExacta importe;
+        importe.sumar(std::max<Milesimas>(0, aMilesimas(uds) - aMilesimas(regalo)), aCentimos(precio));
+        l["Importe"] = textoImporte(importe.centimos());
         l["Precio"] = decimalTexto(precio);
         l["DecUdsVentas"] = q.getColumn(9).getInt64();
+        anadirFacturado(l, antes);
         lista.push_back(std::move(l));
     }
     return lista;

@@ -150,6 +150,13 @@ private:
     TipoDocumento tipoDocumento(std::int64_t pedido, std::int64_t momento);
     std::int64_t siguienteNumero(const std::string &serie);
     std::vector<FormaPago> formasPago();
+    // The tax the prices include, as the till is set up: none when it has no name.
+    struct Impuesto
+    {
+        std::string nombre;
+        std::int64_t porcentaje = 0;
+    };
+    Impuesto impuesto();
     // Writes the invoice of what the selection bills, paid so, and marks it billed.
     void emitirFactura(std::int64_t documento, const TipoDocumento &tipo, const Seleccion &s, const DocumentoCobro &cobro,
                        const Dispositivo &quien, std::int64_t momento);

@@ -2,6 +2,7 @@
 #include "procedimientos/procedimientos.h"
 
 #include "base/tiempo.h"
+#include "reglas/division.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -175,8 +176,13 @@ Json Procedimientos::documentos(const Parametros &p)
     const std::int64_t area = p.entero("av");
     SQLite::Statement &q = m_almacen.sentencia(
                         "SELECT d.id, m.id, m.nombre, d.estado, d.creado,"
-                        " COALESCE((SELECT SUM((l.uds - l.facturadas - l.uds_regalo + l.regalo_facturado) * l.precio)"
-                        " FROM lineas l WHERE l.documento = d.id), 0)"
+                        // What is still to bill, exact (thousandths times cents), as checkout bills it.
+                        " COALESCE((SELECT SUM(MAX(0, CAST(round((l.uds - l.facturadas) * 1000) AS INTEGER)"
+                        " - MAX(0, CAST(round((l.uds_regalo - l.regalo_facturado) * 1000) AS INTEGER)))"
+                        " * CAST(round(l.precio * 100) AS INTEGER)) FROM lineas l WHERE l.documento = d.id"
+                        " AND l.padre IS NULL), 0),"
+                        " COALESCE((SELECT SUM(f.exacto) FROM facturas f WHERE f.documento = d.id AND f.anulada = 0), 0),"
+                        " COALESCE((SELECT SUM(f.total) FROM facturas f WHERE f.documento = d.id AND f.anulada = 0), 0)"
                         " FROM documentos d JOIN mesas m ON m.id = d.mesa WHERE m.area = ? AND d.abierto = 1"
                         " ORDER BY d.creado, d.id");
     q.bind(1, area);
@@ -186,7 +192,9 @@ Json Procedimientos::documentos(const Parametros &p)
         d["Mesa"] = q.getColumn(2).getString();
         d["Color"] = colorDe(q.getColumn(3).getInt64());
         d["Fecha"] = fechaTexto(q.getColumn(4).getInt64());
-        d["Importe"] = q.getColumn(5).getDouble();
+        // What its checkout would ask for now.
+        const FacturadoAntes antes{SumaExacta(q.getColumn(6).getInt64()), q.getColumn(7).getInt64()};
+        d["Importe"] = importeReal(aFacturar(antes, SumaExacta(q.getColumn(5).getInt64())));
         d["ID_Mesa"] = q.getColumn(1).getInt64();
         d["ID_DocHotel"] = q.getColumn(0).getInt64();
         d["EstadoMesa"] = q.getColumn(3).getInt64();

@@ -16,6 +16,7 @@ FilaDivision filaSimple(const LineaDocumento &l)
     f.linea = l.id;
     f.idArticulo = l.id;
     f.precioLinea = l.precio;
+    f.nombreFactura = l.nombre;
     if (!l.pesada) {
         f.nombre = l.nombre;
         f.uds = l.uds;
@@ -57,6 +58,7 @@ std::vector<FilaDivision> filasDeGrupo(const LineaDocumento &l)
             (menu ? f.numeroMenu : f.numeroCompuesto) = unidad;
             f.nombre = std::to_string(unidad) + ":";
             f.cabecera = l.nombre;
+            f.nombreFactura = l.nombre;
             f.uds = kUnaUnidad;
             f.regalo = unidad > l.unidades - l.unidadesRegalo ? kUnaUnidad : 0;
             f.udsTotal = f.uds + f.regalo;
@@ -72,6 +74,7 @@ std::vector<FilaDivision> filasDeGrupo(const LineaDocumento &l)
     cabecera.linea = l.id;
     cabecera.idArticulo = l.id;
     cabecera.nombre = l.nombre;
+    cabecera.nombreFactura = l.nombre;
     cabecera.precioLinea = l.precio;
     cabecera.menu = menu;
     std::vector<FilaDivision> grupo{cabecera};
@@ -264,14 +267,15 @@ Seleccion seleccionar(std::vector<FilaDivision> filas, const std::vector<LineaDi
     if (s.parcial && loMueveTodo(s.filas, s.movimientos))
         throw ErrorServicio("No se pueden seleccionar todos los artículos");
     s.exacto = importeDe(s.filas, s.movimientos);
-    if (s.parcial) {
-        s.total = s.exacto.centimos();
-        return s;
-    }
-    SumaExacta todo = antes.exacto;
-    todo.sumar(s.exacto);
-    s.total = std::max<Centimos>(0, todo.centimos() - antes.total);
+    s.total = aFacturar(antes, s.exacto);
     return s;
+}
+
+Centimos aFacturar(const FacturadoAntes &antes, const SumaExacta &parte)
+{
+    SumaExacta hastaAqui = antes.exacto;
+    hastaAqui.sumar(parte);
+    return std::max<Centimos>(0, hastaAqui.centimos() - antes.total);
 }
 
 } // namespace servicio

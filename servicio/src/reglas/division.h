@@ -65,6 +65,8 @@ struct FilaDivision
     std::int64_t numeroMenu = 0;
     std::string nombre;
     std::string cabecera; // a unit's compound or menu
+    // What a bill and an invoice call it: the line's own name, a unit's under its compound or menu.
+    std::string nombreFactura;
     bool menu = false;    // the own line is a set menu's, not a compound's
     // Units still to bill; gift units are counted on top of them in udsTotal, so that the
     // devices charge them last.
@@ -123,10 +125,14 @@ struct FacturadoAntes
     Centimos total = 0;
 };
 
+// What a checkout bills for `parte` (exact) after `antes`: all billed so far rounded once,
+// less what was invoiced before. The invoices of a document then add up to its exact total
+// rounded once, whatever its parts; the devices work it out alike, so that a part is billed
+// for what they show. Never below nothing, for invoices written under another rule.
+Centimos aFacturar(const FacturadoAntes &antes, const SumaExacta &parte);
+
 // The whole of what is still to bill, or the split posted (`division`, when there is one),
-// which must leave something still to bill. A split costs what the devices show for it,
-// rounded once; the rest of a document, what the whole would have cost less what its parts
-// were invoiced for, so that its invoices add up to the cent to one invoice of all of it.
+// which must leave something still to bill, billed by aFacturar().
 Seleccion seleccionar(std::vector<FilaDivision> filas, const std::vector<LineaDividida> *division,
                       const FacturadoAntes &antes);
 

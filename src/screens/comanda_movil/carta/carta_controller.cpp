@@ -4,6 +4,7 @@
 #include "controlador_paginas.h"
 #include "controlador_texto.h"
 #include "dialogos.h"
+#include "dinero.h"
 #include "navegacion.h"
 #include "temas.h"
 #include "utils.h"
@@ -360,4 +361,15 @@ void CartaController::cambiarTab()
 QString CartaController::getTitle() const
 {
     return GBL::rowMesaActual.mesa + QStringLiteral(" · ") + GBL::rowAV.nombre;
+}
+
+CartaController::Cuenta CartaController::cuenta(const QList<DRowArtDocActual> &lineas)
+{
+    // The units given away cost nothing; what is left is billed as checkout bills it.
+    qint64 resto = 0;
+    for (const DRowArtDocActual &l : lineas)
+        resto += std::max<qint64>(0, Dinero::milesimas(l.uds) - std::max<qint64>(0, Dinero::milesimas(l.udsRegalo)))
+                 * Dinero::centimos(l.precio);
+    const Dinero::Facturado antes = lineas.isEmpty() ? Dinero::Facturado{} : lineas.first().facturado;
+    return {Dinero::aFacturar(antes, resto), antes.centimos};
 }

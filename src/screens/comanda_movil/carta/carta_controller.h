@@ -66,6 +66,14 @@ public:
     // by their place among the lines of that id.
     static std::optional<DRowArtDocActual> lineaAnadida(const QList<DRowArtDocActual> &antes,
                                                         const QList<DRowArtDocActual> &despues);
+    // What the table owes, as its checkout will ask for it, and what its invoices already
+    // charged; in cents.
+    struct Cuenta
+    {
+        qint64 porCobrar = 0;
+        qint64 facturado = 0;
+    };
+    static Cuenta cuenta(const QList<DRowArtDocActual> &lineas);
     // The rows that add a compound with its fixed components only.
     static QString filasCompuestoFijo(const DRowCompuesto &compuesto);
 

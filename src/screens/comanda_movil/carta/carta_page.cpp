@@ -12,6 +12,7 @@
 #include "iconos.h"
 #include "indicador_ocupado.h"
 #include "linea_ticket.h"
+#include "pie_ticket.h"
 #include "temas.h"
 #include "text_extendido.h"
 #include "utils.h"
@@ -261,11 +262,21 @@ void CartaPage::artActivoWidget()
 
 QWidget *CartaPage::ticketTab(const QSize &tamano)
 {
+    auto *pestana = new QWidget;
+    pestana->resize(tamano);
+    auto *layout = new QVBoxLayout(pestana);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     m_areaTicket = desplazable(new QWidget, tamano);
+    m_areaTicket->setParent(pestana);
     m_areaTicket->setObjectName(QStringLiteral("ticketTab"));
+    layout->addWidget(m_areaTicket, 1);
+    // Below the lines and never scrolled away: "how much is it?" is answered at a glance.
+    m_pieTicket = new PieTicket(pestana);
+    layout->addWidget(m_pieTicket);
     rellenarTicket();
     registrarElemento(QLatin1String(CartaController::kTicket), [this] { rellenarTicket(); });
-    return m_areaTicket;
+    return pestana;
 }
 
 void CartaPage::rellenarTicket()
@@ -289,6 +300,10 @@ void CartaPage::rellenarTicket()
         layout->addWidget(cajaDeLinea(l, LineaTicket::Lugar::ticket, columna));
     }
     sustituir(m_areaTicket, columna);
+    if (m_pieTicket) {
+        const CartaController::Cuenta cuenta = CartaController::cuenta(GBL::lstDocActual);
+        m_pieTicket->mostrar(cuenta.porCobrar, cuenta.facturado);
+    }
     // Once laid out: a line added or changed does not send the waiter back to the top.
     QPointer<QScrollArea> area = m_areaTicket;
     QMetaObject::invokeMethod(

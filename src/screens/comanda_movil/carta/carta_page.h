@@ -9,6 +9,7 @@
 class BotonIcono;
 class CartaController;
 class HojaInferior;
+class PieTicket;
 class QProgressBar;
 class QScrollArea;
 class QVBoxLayout;
@@ -52,4 +53,5 @@ private:
     QPointer<QVBoxLayout> m_panel;
     QString m_panelMostrado;
     QPointer<QScrollArea> m_areaTicket;
+    QPointer<PieTicket> m_pieTicket;
 };

@@ -115,8 +115,9 @@ void DividirController::clickDestino(int fila)
 
 void DividirController::calcDivision()
 {
-    // Summed exactly and rounded once, as the service bills the part: a weighed line's
-    // 23.075 is 23.08 here as there, so the part can be paid for what it shows.
+    // Summed exactly and billed as the service bills the part: a weighed line's 23.075 is
+    // 23.08 here as there, so the part can be paid for what it shows, and after parts that
+    // rounded up the next one takes it back, so that the invoices add up to the document.
     qint64 suma = 0;
     for (const DRowDividirDoc &l : std::as_const(GBL::lstDividirDoc)) {
         if (l.udsDestino <= 0)
@@ -130,7 +131,13 @@ void DividirController::calcDivision()
             d = c;
         suma += Dinero::exacto(d, p) + Dinero::exacto(d, q);
     }
-    m_total = Dinero::importe(Dinero::centimosDeExacto(suma));
+    Dinero::Facturado antes = m_contado;
+    if (!GBL::lstDividirDoc.isEmpty()) {
+        antes.exacto += GBL::lstDividirDoc.first().facturado.exacto;
+        antes.centimos += GBL::lstDividirDoc.first().facturado.centimos;
+    }
+    m_exacto = suma;
+    m_total = Dinero::importe(Dinero::aFacturar(antes, suma));
 }
 
 void DividirController::reponer()
@@ -141,6 +148,7 @@ void DividirController::reponer()
         l.udsOrigen = l.uds;
         l.udsDestino = 0;
     }
+    m_contado = {};
     calcDivision();
     update();
 }
@@ -185,7 +193,10 @@ QCoro::Task<> DividirController::facturar()
     if (m_facturando)
         co_return;
     if (m_modo != 1) {
-        // Counted for one diner: those units leave the division.
+        // Counted for one diner: those units leave the division, and the shares add up as
+        // invoices of them would.
+        m_contado.exacto += m_exacto;
+        m_contado.centimos += Dinero::centimos(m_total);
         for (DRowDividirDoc &l : GBL::lstDividirDoc)
             l.udsDestino = 0;
         calcDivision();

@@ -2,6 +2,7 @@
 
 #include "controlador.h"
 #include "data_clases_gestion.h"
+#include "dinero.h"
 
 // Splitting the current table's document: units move from the document (origin) to a
 // part split off (destination), whose amount is shown. Mode 1 bills that part through
@@ -50,4 +51,7 @@ private:
     bool m_cerrado = false;
     bool m_facturando = false;
     double m_total = 0.0;
+    qint64 m_exacto = 0;
+    // Mode 2: the shares counted so far, billed as parts would be.
+    Dinero::Facturado m_contado;
 };
