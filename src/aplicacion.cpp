@@ -18,6 +18,8 @@
 #include "mesas_page.h"
 #include "my_custom_scroll_behavior.h"
 #include "pila_paginas.h"
+#include "tabla_accesible.h"
+#include "tecla_intro.h"
 #include "tarjeta_accesible.h"
 #include "plataforma_escritorio.h"
 #include "recuperar_doc_page.h"
@@ -34,8 +36,10 @@ void Aplicacion::prepararProceso()
     hecho = true;
     Q_INIT_RESOURCE(recursos);
     MyCustomScrollBehavior::instalar(qApp);
+    TeclaIntro::instalar(qApp);
     QAccessible::installFactory(&TarjetaAccesible::fabrica);
     QAccessible::installFactory(&CuentaAtras::fabrica);
+    QAccessible::installFactory(&TablaAccesible::fabrica);
 }
 
 Aplicacion::Aplicacion(QObject *parent)

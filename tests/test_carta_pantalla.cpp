@@ -27,6 +27,8 @@
 #include "text_extendido.h"
 #include "ventana_principal.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -57,6 +59,8 @@ private slots:
     void atrasCierraLaHojaPrimero();
     void atrasMientrasSeAnula();
     void panelTrasCambiarPlatos();
+    void compuestoYMenuConLectorDePantalla();
+    void tablaConFlechas();
 
 private:
     CartaPage *abrirCarta();
@@ -668,6 +672,108 @@ void TestCartaPantalla::panelTrasCambiarPlatos()
         return linea ? linea->importe() : nullptr;
     };
     QCOMPARE(editar(enElPanel, 0, 0), (QList<double>{0.0, 1.0, 0.0, 0.0}));
+}
+
+void TestCartaPantalla::compuestoYMenuConLectorDePantalla()
+{
+    // Only what a screen reader finds and presses: names, roles, states and press actions.
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Carnes")));
+    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Entrecot a la brasa")));
+    CompuestosTablePage *tabla = nullptr;
+    QTRY_VERIFY((tabla = qobject_cast<CompuestosTablePage *>(m_ventana->pila()->paginaActual())));
+    const auto marcada = [this](const QString &nombre) {
+        QAccessibleInterface *celda = Pantalla::accesible(m_ventana->pila()->paginaActual(), nombre);
+        return celda && celda->role() == QAccessible::RadioButton && celda->state().checkable && celda->state().checked;
+    };
+    QTRY_VERIFY(marcada(QStringLiteral("Al punto, unidad 1")));
+    QVERIFY(!marcada(QStringLiteral("Poco hecho, unidad 1")));
+    QVERIFY(Pantalla::accesible(tabla, QStringLiteral("Poco hecho")));
+    QVERIFY(Pantalla::accesible(tabla, QStringLiteral("Unidad 1")));
+    QVERIFY(Pantalla::accesible(tabla, QStringLiteral("Plato, unidad 1: plato 2")));
+    QCOMPARE(Pantalla::nombresSinSentido(tabla), QStringList());
+    QVERIFY(Pantalla::pulsarAccesible(tabla, QStringLiteral("Poco hecho, unidad 1")));
+    QTRY_VERIFY(marcada(QStringLiteral("Poco hecho, unidad 1")));
+    QVERIFY(!marcada(QStringLiteral("Al punto, unidad 1")));
+    QVERIFY(Pantalla::pulsarAccesible(tabla, QStringLiteral("Guardar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    // The sheet read again holds the side chosen.
+    QVERIFY(QCoro::waitFor(GBL::oCn->getCompuestos(false, GBL::lstDocActual.first().morlantID, 0)));
+    bool pocoHecho = false;
+    for (const DRowComponente &c : GBL::lstCompuestos.value(0).componentes)
+        pocoHecho = pocoHecho || (c.nombre == QStringLiteral("Poco hecho") && c.lstUds.value(0) == 1.0);
+    QVERIFY(pocoHecho);
+
+    // A set menu: a dish per course for the first diner, then saved.
+    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Menús")));
+    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Menú del día")));
+    MenusPage *menus = nullptr;
+    QTRY_VERIFY((menus = qobject_cast<MenusPage *>(m_ventana->pila()->paginaActual())));
+    const QString ensalada = QStringLiteral("Menú del día, comensal 1, Ensalada mixta");
+    const QString albondigas = QStringLiteral("Menú del día, comensal 1, Albóndigas en salsa");
+    QTRY_VERIFY(Pantalla::accesible(menus, QStringLiteral("Comensal 1")));
+    QCOMPARE(Pantalla::nombresSinSentido(menus), QStringList());
+    QVERIFY(Pantalla::pulsarAccesible(menus, ensalada));
+    QTRY_VERIFY(Pantalla::accesible(m_ventana->pila()->paginaActual(), ensalada + QStringLiteral(": plato 1")));
+    QVERIFY(Pantalla::pulsarAccesible(menus, albondigas));
+    QAccessibleInterface *elegido = nullptr;
+    QTRY_VERIFY((elegido = Pantalla::accesible(m_ventana->pila()->paginaActual(), albondigas + QStringLiteral(": plato 2"))));
+    QVERIFY(elegido->state().checked);
+    QVERIFY(Pantalla::pulsarAccesible(menus, QStringLiteral("Guardar")));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
+    QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+    QCOMPARE(GBL::lstDocActual.size(), 2);
+    QVERIFY(QCoro::waitFor(GBL::oCn->getComanda(false, false)));
+    QStringList platos;
+    for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
+        for (const DRowComandaList &l : c.lstPlatos) {
+            if (l.numeroMenu == 1)
+                platos << l.nombre;
+        }
+    }
+    QVERIFY2(platos.contains(QStringLiteral("Ensalada mixta")) && platos.contains(QStringLiteral("Albóndigas en salsa")),
+             qPrintable(platos.join(QLatin1Char(','))));
+}
+
+void TestCartaPantalla::tablaConFlechas()
+{
+    // Tab reaches the cells; arrows move, Space and Enter choose; the keyboard stays on the
+    // cell chosen although the page builds its table anew.
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Carnes")));
+    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Entrecot a la brasa")));
+    QTRY_VERIFY(qobject_cast<CompuestosTablePage *>(m_ventana->pila()->paginaActual()));
+    m_ventana->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ventana.get()));
+    for (int i = 0; i < 50 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "celdas"); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_ventana.get(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("celdas"));
+    const auto marcada = [this](const QString &nombre) {
+        QAccessibleInterface *celda = Pantalla::accesible(m_ventana->pila()->paginaActual(), nombre);
+        return celda && celda->state().checked;
+    };
+    QVERIFY(marcada(QStringLiteral("Al punto, unidad 1")));
+    const auto enFoco = [this](const QString &nombre) {
+        QAccessibleInterface *celda = Pantalla::accesible(m_ventana->pila()->paginaActual(), nombre);
+        return celda && celda->state().focused;
+    };
+    for (int i = 0; i < 10 && !enFoco(QStringLiteral("Poco hecho, unidad 1")); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(enFoco(QStringLiteral("Poco hecho, unidad 1")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(marcada(QStringLiteral("Poco hecho, unidad 1")));
+    QVERIFY(!marcada(QStringLiteral("Al punto, unidad 1")));
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("celdas"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(enFoco(QStringLiteral("Al punto, unidad 1")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(marcada(QStringLiteral("Al punto, unidad 1")));
+    QVERIFY(!marcada(QStringLiteral("Poco hecho, unidad 1")));
 }
 
 QTEST_MAIN(TestCartaPantalla)

@@ -2,6 +2,7 @@
 #include "app_controler.h"
 #include "boton_icono.h"
 #include "caja_texto.h"
+#include "cambiar_datos_articulo_page.h"
 #include "carta_controller.h"
 #include "carta_page.h"
 #include "checkout_controller.h"
@@ -11,6 +12,7 @@
 #include "dividir_page.h"
 #include "mesas_controller.h"
 #include "mesas_page.h"
+#include "navegacion.h"
 #include "numero_texto.h"
 #include "pantalla.h"
 #include "pantalla_comanda.h"
@@ -22,8 +24,11 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
+
+#include <functional>
 
 // Paying and splitting with the real pages against the reference service: from the order
 // page to the invoice, the printed bill and a part billed on its own.
@@ -42,6 +47,7 @@ private slots:
     void parteReintentadaTrasPerderLaRespuesta();
     void derechosDelArea_data();
     void derechosDelArea();
+    void soloConTeclado();
 
 private:
     void elegirArea(const QString &nombre);
@@ -74,6 +80,8 @@ void TestCobroPantalla::init()
     pila->registrarRuta(QLatin1String(Rutas::kCarta), [](const QVariantList &) { return new CartaPage; });
     pila->registrarRuta(QLatin1String(Rutas::kCheckout), [](const QVariantList &) { return new CheckoutPage; });
     pila->registrarRuta(QLatin1String(Rutas::kDividir), [](const QVariantList &) { return new DividirPage; });
+    pila->registrarRuta(QLatin1String(Rutas::kCambiarDatosArticulo),
+                        [](const QVariantList &) { return new CambiarDatosArticulosPage; });
     QVERIFY(QCoro::waitFor(GBL::oCn->getAreasventa()));
     elegirArea(QStringLiteral("Terraza"));
 }
@@ -373,6 +381,122 @@ void TestCobroPantalla::derechosDelArea()
     QCOMPARE(m_ventana->pila()->paginaActual(), cobro);
     QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Salir")));
     QTRY_COMPARE(m_ventana->pila()->paginaActual(), pagina);
+}
+
+namespace {
+
+// Presses Tab until the control with the focus is the one wanted; false after a lap with none.
+bool tabularHasta(const std::function<bool(QWidget *)> &buscado)
+{
+    for (int i = 0; i < 300; ++i) {
+        QWidget *foco = QApplication::focusWidget();
+        if (foco && buscado(foco))
+            return true;
+        QTest::keyClick(foco ? foco : QApplication::activeWindow(), Qt::Key_Tab);
+    }
+    return false;
+}
+
+void teclaEnElFoco(Qt::Key tecla)
+{
+    QTest::keyClick(QApplication::focusWidget(), tecla);
+}
+
+} // namespace
+
+void TestCobroPantalla::soloConTeclado()
+{
+    // A bar computer with no touch screen: a table opened, a dish added, its units changed and
+    // the table paid, with keys alone.
+    m_ventana->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ventana.get()));
+    Navegacion::push(QLatin1String(Rutas::kMesas));
+    MesasPage *mesas = nullptr;
+    QTRY_VERIFY((mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual())) && !mesas->controller()->cargando());
+    // Every page on the way says what each thing to press is, to a screen reader too.
+    QCOMPARE(Pantalla::nombresSinSentido(mesas), QStringList());
+    QVERIFY(tabularHasta([](QWidget *w) {
+        auto *t = qobject_cast<TarjetaMesa *>(w);
+        return t && t->mesa().idDocHotel == 0;
+    }));
+    m_mesa = qobject_cast<TarjetaMesa *>(QApplication::focusWidget())->mesa();
+    teclaEnElFoco(Qt::Key_Return);
+    CartaPage *pagina = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((pagina = qobject_cast<CartaPage *>(m_ventana->pila()->paginaActual()))
+                                 && !pagina->controller()->cargando(),
+                             10000);
+    QTest::qWait(0);
+
+    // A drink (no courses to share its units among): its group, then it, each with Enter.
+    QString grupo, bebida;
+    for (const DRowCarta &g : std::as_const(GBL::lstCarta)) {
+        for (const DRowArticuloCarta &a : g.articulos) {
+            if (bebida.isEmpty() && !a.esCompuesto && !a.esMenu && !a.soloPeso && a.platoDefecto == 0)
+            {
+                grupo = g.nombre;
+                bebida = a.nombre;
+            }
+        }
+    }
+    QVERIFY(!bebida.isEmpty());
+    const auto conTexto = [](const QString &texto) {
+        return [texto](QWidget *w) {
+            auto *c = qobject_cast<CajaTexto *>(w);
+            return c && c->texto() == texto && c->isVisible();
+        };
+    };
+    QVERIFY(tabularHasta(conTexto(grupo)));
+    teclaEnElFoco(Qt::Key_Return);
+    QTRY_COMPARE(pagina->controller()->rowGrupoActual().nombre, grupo);
+    QVERIFY(tabularHasta(conTexto(bebida)));
+    teclaEnElFoco(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(GBL::lstDocActual.size() == 1 && !pagina->controller()->procesando(), 10000);
+    QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
+
+    // Its amount in the current line's panel opens the line editor: 3 typed, then "Aceptar".
+    QVERIFY(tabularHasta([](QWidget *w) {
+        return w->objectName() == QLatin1String("importe") && qobject_cast<CajaTexto *>(w) && w->isVisible();
+    }));
+    teclaEnElFoco(Qt::Key_Return);
+    CambiarDatosArticulosPage *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<CambiarDatosArticulosPage *>(m_ventana->pila()->paginaActual())));
+    QTest::qWait(0);
+    QCOMPARE(Pantalla::nombresSinSentido(editor), QStringList());
+    QTest::keyClick(m_ventana.get(), Qt::Key_3);
+    QTRY_COMPARE(caja(editor, QStringLiteral("valor_UDS"))->texto(), QStringLiteral("[3]"));
+    QVERIFY(tabularHasta([](QWidget *w) {
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        return b && b->text() == QLatin1String("Aceptar");
+    }));
+    teclaEnElFoco(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!GBL::lstDocActual.isEmpty() && GBL::lstDocActual.first().uds == 3.0, 10000);
+    const double total = Dinero::redondear(3 * GBL::lstDocActual.first().precio);
+
+    // Checkout from the app bar's icon; 100 typed on cash, "Facturar" pressed.
+    QVERIFY(tabularHasta([](QWidget *w) { return w->objectName() == QLatin1String("cobrar"); }));
+    teclaEnElFoco(Qt::Key_Return);
+    CheckoutPage *cobro = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((cobro = qobject_cast<CheckoutPage *>(m_ventana->pila()->paginaActual()))
+                                 && !cobro->controller()->cargando(),
+                             10000);
+    QCOMPARE(cobro->controller()->rowDatos().total, total);
+    QTest::qWait(0);
+    for (const Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0})
+        QTest::keyClick(m_ventana.get(), k);
+    QTRY_COMPARE(caja(cobro, QStringLiteral("importe_0"))->texto(), QStringLiteral("[100.0]"));
+    QTest::keyClick(m_ventana.get(), Qt::Key_Backspace);
+    QTRY_COMPARE(caja(cobro, QStringLiteral("importe_0"))->texto(), QStringLiteral("[0.0]"));
+    for (const Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0})
+        QTest::keyClick(m_ventana.get(), k);
+    QVERIFY(tabularHasta([](QWidget *w) {
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        return b && b->text() == QLatin1String("Facturar");
+    }));
+    teclaEnElFoco(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QVERIFY(mesaLibre());
 }
 
 QTEST_MAIN(TestCobroPantalla)

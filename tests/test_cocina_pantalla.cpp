@@ -452,6 +452,8 @@ void TestCocinaPantalla::celdasParaLectoresDePantalla()
     // The long press is offered on the in-preparation cell only.
     QVERIFY(!pendientes->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
     QVERIFY(i->child(1)->actionInterface()->actionNames().contains(QStringLiteral("pulsacionLarga")));
+    // Nothing on the page to press says only a number or a sign.
+    QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
 }
 
 void TestCocinaPantalla::zonaVistaPorPrimeraVezDuranteUnRefresco()

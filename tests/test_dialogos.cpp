@@ -4,6 +4,7 @@
 #include "entorno_pruebas.h"
 #include "pantalla.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,12 @@ QLineEdit *campoAbierto()
     return d ? d->findChild<QLineEdit *>(QStringLiteral("campo")) : nullptr;
 }
 
+// Keeps a choice dialog's result once the detached coroutine finishes.
+QCoro::Task<> guardarIndice(QCoro::Task<int> tarea, std::shared_ptr<std::optional<int>> destino)
+{
+    *destino = co_await tarea;
+}
+
 QStringList s_registro;
 
 void capturar(QtMsgType, const QMessageLogContext &, const QString &mensaje)
@@ -59,6 +66,7 @@ private slots:
     void soloCifrasYContrasenaOculta();
     void nombreQuedaEnElControlador();
     void dialogoDestruidoLiberaAQuienEspera();
+    void eleccionConLectorDePantalla();
 
 private:
     std::unique_ptr<EntornoPruebas> m_entorno;
@@ -244,6 +252,22 @@ void TestDialogos::dialogoDestruidoLiberaAQuienEspera()
     QTRY_VERIFY(Pantalla::dialogoAbierto());
     QVERIFY(Pantalla::pulsarEnDialogo(QStringLiteral("Aceptar")));
     QTRY_COMPARE(*siguiente, std::optional<bool>(true));
+}
+
+void TestDialogos::eleccionConLectorDePantalla()
+{
+    // A screen reader toggles a radio choice rather than clicking it: that chooses too.
+    const QStringList opciones{QStringLiteral("Factura"), QStringLiteral("Albaran"), QStringLiteral("Factura simplificada")};
+    auto r = std::make_shared<std::optional<int>>();
+    guardarIndice(Dialogos::eleccion(QStringLiteral("Alert"), opciones, 0), r);
+    QTRY_VERIFY(Pantalla::dialogoAbierto());
+    QAccessibleInterface *radio = Pantalla::accesible(Pantalla::dialogoAbierto(), opciones.at(2));
+    QVERIFY(radio && radio->role() == QAccessible::RadioButton);
+    QAccessibleActionInterface *acciones = radio->actionInterface();
+    QVERIFY(acciones && acciones->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    acciones->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(*r, std::optional<int>(2));
+    QTRY_VERIFY(!Pantalla::dialogoAbierto());
 }
 
 QTEST_MAIN(TestDialogos)

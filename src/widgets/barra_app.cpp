@@ -68,7 +68,7 @@ QToolButton *BarraApp::botonAtras()
         m_atras->setText(QString(QChar(Iconos::kAtras)));
         m_atras->setAutoRaise(true);
         m_atras->setMinimumSize(48, 48);
-        m_atras->setFocusPolicy(Qt::NoFocus);
+        m_atras->setFocusPolicy(Qt::TabFocus);
         connect(m_atras, &QToolButton::clicked, this, &BarraApp::atrasPulsado);
         m_layout->insertWidget(0, m_atras);
     }

@@ -1,5 +1,6 @@
 #include "boton_icono.h"
 
+#include "decoracion.h"
 #include "iconos.h"
 
 #include <QPainter>
@@ -11,7 +12,8 @@ BotonIcono::BotonIcono(char16_t glifo, int lado, const QString &nombre, QWidget 
     setObjectName(nombre);
     setAccessibleName(nombre);
     setToolTip(nombre);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not by a tap: a finger leaves no ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -72,4 +74,6 @@ void BotonIcono::paintEvent(QPaintEvent *)
         p.drawText(QRectF(caja.right(), 0, width() - caja.right(), height()), Qt::AlignVCenter | Qt::AlignLeft,
                    m_texto);
     }
+    if (hasFocus())
+        pintarFoco(p, rect());
 }

@@ -59,9 +59,6 @@ void BotonMorlant::paintEvent(QPaintEvent *)
                                caja.right() - zonaIcono.right() - kHuecoImagenTexto, caja.height());
         painter.drawText(zonaTexto, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(caja.adjusted(2, 2, -2, -2), 4, 4);
-    }
+    if (hasFocus())
+        pintarFoco(painter, caja);
 }

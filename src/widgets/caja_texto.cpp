@@ -27,7 +27,8 @@ CajaTexto::CajaTexto(const QString &texto, const QString &codigos, const QColor 
     , m_maxLineas(maxLineas)
 {
     nombrar();
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not by a tap: a finger leaves no ring behind.
+    setFocusPolicy(Qt::TabFocus);
     QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Fixed);
     politica.setHeightForWidth(true);
     setSizePolicy(politica);
@@ -215,5 +216,9 @@ void CajaTexto::paintEvent(QPaintEvent *)
         p.setPen(m_colorSegundo);
         p.drawText(QRectF(zona.left(), arriba + n * alto, zona.width(), alto),
                    m_formato.alineacion | Qt::AlignVCenter, m_segundo);
+    }
+    if (hasFocus()) {
+        p.setClipping(false);
+        pintarFoco(p, caja, m_radio);
     }
 }

@@ -117,3 +117,13 @@ void FondoDecorado::paintEvent(QPaintEvent *)
     QPainter painter(this);
     pintarDecoracion(painter, rect(), m_decoracion);
 }
+
+void pintarFoco(QPainter &painter, const QRectF &rect, qreal radio)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgba(0xFF0D47A1), 3));
+    painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), radio, radio);
+    painter.restore();
+}

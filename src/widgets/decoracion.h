@@ -8,6 +8,9 @@
 class QPainter;
 
 void pintarDecoracion(QPainter &painter, const QRectF &rect, const BoxDecoration &decoracion);
+// The ring around the control that has the keyboard's focus: thick and dark, seen from afar
+// on any of the app's colours.
+void pintarFoco(QPainter &painter, const QRectF &rect, qreal radio = 4);
 
 // A plain area painted with a box look: page backgrounds, tiles.
 class FondoDecorado final : public QWidget

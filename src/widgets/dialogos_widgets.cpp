@@ -133,9 +133,16 @@ QCoro::Task<int> DialogosWidgets::eleccion(QString title, QStringList opciones, 
         QFont f = opcion->font();
         f.setPixelSize(18);
         opcion->setFont(f);
-        connect(opcion, &QRadioButton::clicked, dialogo, [dialogo, elegida, i] {
+        const auto elegir = [dialogo, elegida, i] {
             *elegida = i;
             dialogo->accept();
+        };
+        // A click chooses, also the option already marked; a screen reader's toggle or the
+        // keyboard's arrows check another one without a click.
+        connect(opcion, &QRadioButton::clicked, dialogo, elegir);
+        connect(opcion, &QRadioButton::toggled, dialogo, [elegir](bool marcado) {
+            if (marcado)
+                elegir();
         });
         dialogo->contenido()->addWidget(opcion);
     }

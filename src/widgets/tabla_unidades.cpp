@@ -1,12 +1,15 @@
 #include "tabla_unidades.h"
 
+#include "decoracion.h"
 #include "desplazable.h"
 #include "formato_texto.h"
 #include "iconos.h"
 #include "text_extendido.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,12 +69,28 @@ class RejillaCeldas final : public QWidget
 {
 public:
     RejillaCeldas(int filas, int columnas, TablaUnidades::ColorCelda color, TablaUnidades::ContenidoCelda contenido,
-                  TablaUnidades::Pulsada pulsada, QWidget *parent)
+                  TablaUnidades::Pulsada pulsada, std::function<void(QPoint)> movida, QWidget *parent)
         : QWidget(parent), m_filas(filas), m_columnas(columnas), m_color(std::move(color)),
-          m_contenido(std::move(contenido)), m_pulsada(std::move(pulsada))
+          m_contenido(std::move(contenido)), m_pulsada(std::move(pulsada)), m_movida(std::move(movida))
     {
         setObjectName(QStringLiteral("celdas"));
         setFixedSize(columnas * kPaso, filas * kPaso);
+        // Reached by Tab, not by a tap: a finger leaves no ring behind.
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    // The cell the keyboard is on: (column, row).
+    QPoint actual() const { return m_actual; }
+    bool tecleada() const { return m_tecleada; }
+    void setActual(QPoint celda)
+    {
+        celda = {std::clamp(celda.x(), 0, std::max(0, m_columnas - 1)), std::clamp(celda.y(), 0, std::max(0, m_filas - 1))};
+        if (celda == m_actual)
+            return;
+        update(TablaUnidades::rectCelda(m_actual.y(), m_actual.x()));
+        m_actual = celda;
+        update(TablaUnidades::rectCelda(m_actual.y(), m_actual.x()));
+        m_movida(m_actual);
     }
 
 protected:
@@ -86,6 +106,38 @@ protected:
             for (int c = col0; c < colFin; ++c)
                 pintarCelda(p, f, c, color);
         }
+        if (hasFocus())
+            pintarFoco(p, TablaUnidades::rectCelda(m_actual.y(), m_actual.x()), 3);
+    }
+
+    // Arrows move between the cells, Space or Enter taps the one the keyboard is on.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QPoint pasos[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        const int flechas[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        for (int i = 0; i < 4; ++i) {
+            if (event->key() == flechas[i]) {
+                setActual(m_actual + pasos[i]);
+                return;
+            }
+        }
+        const int k = event->key();
+        if ((k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && m_filas > 0 && m_columnas > 0
+            && !event->isAutoRepeat()) {
+            if (m_contenido(m_actual.y(), m_actual.x()).pulsable) {
+                // The page may take this table away before it asks where the keyboard was.
+                m_tecleada = true;
+                m_pulsada(m_actual.y(), m_actual.x());
+            }
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        m_movida(m_actual);
     }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -187,7 +239,10 @@ private:
     TablaUnidades::ColorCelda m_color;
     TablaUnidades::ContenidoCelda m_contenido;
     TablaUnidades::Pulsada m_pulsada;
+    std::function<void(QPoint)> m_movida;
     QPoint m_pulsando{-1, -1};
+    QPoint m_actual{0, 0};
+    bool m_tecleada = false;
     mutable QHash<QString, QFont> m_fuentes;
 };
 
@@ -195,14 +250,18 @@ private:
 
 TablaUnidades::TablaUnidades(const QList<Fila> &filas, int columnas, const ColorCelda &color,
                              const ContenidoCelda &contenido, const Pulsada &pulsada, QWidget *parent)
-    : QWidget(parent), m_contenido(contenido)
+    : QWidget(parent), m_numeroColumnas(columnas), m_contenido(contenido), m_pulsada(pulsada)
 {
+    for (const Fila &f : filas)
+        m_nombresFilas.append(f.nombre);
     auto *dentro = new QWidget;
     auto *fila = new QHBoxLayout(dentro);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);
-    fila->addWidget(new NombresFilas(filas, dentro), 0, Qt::AlignTop);
-    m_celdas = new RejillaCeldas(int(filas.size()), columnas, color, contenido, pulsada, nullptr);
+    m_nombres = new NombresFilas(filas, dentro);
+    fila->addWidget(m_nombres, 0, Qt::AlignTop);
+    m_celdas = new RejillaCeldas(int(filas.size()), columnas, color, contenido,
+                                 [this](int f, int c) { pulsar(f, c); }, [this](QPoint c) { mostrarActual(c); }, nullptr);
     m_columnas = new QScrollArea(dentro);
     m_columnas->setObjectName(QStringLiteral("columnas"));
     m_columnas->setFrameShape(QFrame::NoFrame);
@@ -227,12 +286,73 @@ TablaUnidades::Contenido TablaUnidades::contenido(int fila, int columna) const
     return m_contenido(fila, columna);
 }
 
+QPoint TablaUnidades::celdaActual() const
+{
+    return static_cast<RejillaCeldas *>(m_celdas)->actual();
+}
+
+void TablaUnidades::setCeldaActual(QPoint celda)
+{
+    static_cast<RejillaCeldas *>(m_celdas)->setActual(celda);
+}
+
+void TablaUnidades::mostrarActual(QPoint celda)
+{
+    // In view in both scrolled areas, and said to a screen reader.
+    const QRect r = rectCelda(celda.y(), celda.x());
+    m_columnas->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + kMargen, 0);
+    const QPoint enFilas = m_celdas->mapTo(m_filas->widget(), r.center());
+    m_filas->ensureVisible(0, enFilas.y(), 0, r.height() / 2 + kMargen);
+    if (QAccessible::isActive() && m_celdas->hasFocus()) {
+        QAccessibleEvent evento(this, QAccessible::Focus);
+        evento.setChild(celda.y() * (m_numeroColumnas + 1) + celda.x() + 1);
+        QAccessible::updateAccessibility(&evento);
+    }
+}
+
+QString TablaUnidades::nombreCelda(int fila, int columna) const
+{
+    if (m_nombreCelda)
+        return m_nombreCelda(fila, columna);
+    return nombreFila(fila) + QStringLiteral(", ") + QString::number(columna + 1);
+}
+
+void TablaUnidades::pulsar(int fila, int columna)
+{
+    if (fila >= 0 && fila < numeroFilas() && columna >= 0 && columna < m_numeroColumnas
+        && m_contenido(fila, columna).pulsable)
+        m_pulsada(fila, columna);
+}
+
+QRect TablaUnidades::rectGlobalCelda(int fila, int columna) const
+{
+    const QRect r = rectCelda(fila, columna);
+    return {m_celdas->mapToGlobal(r.topLeft()), r.size()};
+}
+
+QRect TablaUnidades::rectGlobalNombre(int fila) const
+{
+    return {m_nombres->mapToGlobal(QPoint(0, fila * kPaso)), QSize(kAnchoNombre, kPaso)};
+}
+
+bool TablaUnidades::seVe(const QRect &global) const
+{
+    const QRect filas(m_filas->viewport()->mapToGlobal(QPoint()), m_filas->viewport()->size());
+    const QRect columnas(m_columnas->viewport()->mapToGlobal(QPoint()), m_columnas->viewport()->size());
+    if (!isVisible() || !filas.intersects(global))
+        return false;
+    // The names stay put sideways; the cells scroll under the columns' viewport.
+    return global.left() < columnas.left() || columnas.intersects(global);
+}
+
 void TablaUnidades::Posicion::guardar()
 {
     if (!m_tabla)
         return;
     m_horizontal = m_tabla->areaColumnas()->horizontalScrollBar()->value();
     m_vertical = m_tabla->areaFilas()->verticalScrollBar()->value();
+    m_actual = m_tabla->celdaActual();
+    m_conFoco = m_tabla->celdas()->hasFocus() || static_cast<RejillaCeldas *>(m_tabla->celdas())->tecleada();
 }
 
 void TablaUnidades::Posicion::restaurar(TablaUnidades *tabla, int columnas)
@@ -241,8 +361,13 @@ void TablaUnidades::Posicion::restaurar(TablaUnidades *tabla, int columnas)
     m_columnas = columnas;
     m_tabla = tabla;
     const int horizontal = m_horizontal, vertical = m_vertical;
-    // Once laid out: a tap keeps the table where it was; a new column comes into view.
-    QTimer::singleShot(0, tabla, [tabla, horizontal, vertical, alFinal] {
+    // A key that tapped a cell keeps the keyboard on it in the table built anew.
+    tabla->setCeldaActual(m_actual);
+    const bool foco = std::exchange(m_conFoco, false);
+    // Once laid out and shown: a tap keeps the table where it was; a new column comes into view.
+    QTimer::singleShot(0, tabla, [tabla, horizontal, vertical, alFinal, foco] {
+        if (foco)
+            tabla->celdas()->setFocus(Qt::TabFocusReason);
         tabla->areaFilas()->verticalScrollBar()->setValue(vertical);
         QScrollBar *barra = tabla->areaColumnas()->horizontalScrollBar();
         if (!alFinal) {

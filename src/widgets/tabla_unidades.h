@@ -40,15 +40,36 @@ public:
         int borde = 0;          // white edge around the box
         int tamanoMinimo = 0;   // a text too wide shrinks down to this pixel size
         bool pulsable = false;
+        // As a screen reader offers the cell: a button, one choice of a group, or a tick.
+        enum class Papel { boton, radio, casilla };
+        Papel papel = Papel::boton;
+        bool marcada = false;
     };
 
     using ContenidoCelda = std::function<Contenido(int fila, int columna)>;
     using ColorCelda = std::function<QColor(int fila)>;
     using Pulsada = std::function<void(int fila, int columna)>;
+    // What a screen reader calls a cell: "Al punto, unidad 2". Asked only when one asks.
+    using NombreCelda = std::function<QString(int fila, int columna)>;
 
     // The cells are read when painted, so they always show the caller's current data.
     TablaUnidades(const QList<Fila> &filas, int columnas, const ColorCelda &color, const ContenidoCelda &contenido,
                   const Pulsada &pulsada, QWidget *parent = nullptr);
+
+    void setNombreCelda(const NombreCelda &nombre) { m_nombreCelda = nombre; }
+    int numeroFilas() const { return int(m_nombresFilas.size()); }
+    int numeroColumnas() const { return m_numeroColumnas; }
+    QString nombreFila(int fila) const { return m_nombresFilas.value(fila); }
+    QString nombreCelda(int fila, int columna) const;
+    // A tap on a cell that takes taps, as a finger or an assistive technology gives it.
+    void pulsar(int fila, int columna);
+    // On the screen, and whether the scrolled areas show any of it.
+    QRect rectGlobalCelda(int fila, int columna) const;
+    QRect rectGlobalNombre(int fila) const;
+    bool seVe(const QRect &global) const;
+    // The cell the keyboard is on: (column, row).
+    QPoint celdaActual() const;
+    void setCeldaActual(QPoint celda);
 
     QScrollArea *areaFilas() const { return m_filas; }
     QScrollArea *areaColumnas() const { return m_columnas; }
@@ -76,10 +97,19 @@ public:
         int m_horizontal = 0;
         int m_vertical = 0;
         int m_columnas = 0;
+        QPoint m_actual;
+        bool m_conFoco = false;
     };
 
 private:
+    void mostrarActual(QPoint celda);
+
+    QStringList m_nombresFilas;
+    int m_numeroColumnas = 0;
     ContenidoCelda m_contenido;
+    Pulsada m_pulsada;
+    NombreCelda m_nombreCelda;
+    QWidget *m_nombres = nullptr;
     QScrollArea *m_filas = nullptr;
     QScrollArea *m_columnas = nullptr;
     QWidget *m_celdas = nullptr;

@@ -3,6 +3,7 @@
 #include "boton_morlant.h"
 
 #include <QGridLayout>
+#include <QShortcut>
 
 TecladoNumerico::Disposicion TecladoNumerico::calculadora(int anchoTecla, int altoTecla)
 {
@@ -53,4 +54,16 @@ TecladoNumerico::TecladoNumerico(const Disposicion &d, QWidget *parent) : QWidge
             rejilla->addWidget(tecla, fila, columna);
         }
     }
+    // A keyboard types on it too, while its page is the one shown: digits, the decimal point
+    // (or comma), and Backspace for "C".
+    const auto atajo = [this](const QKeySequence &secuencia, const QString &tecla) {
+        auto *a = new QShortcut(secuencia, this);
+        a->setContext(Qt::WindowShortcut);
+        connect(a, &QShortcut::activated, this, [this, tecla] { emit teclaPulsada(tecla); });
+    };
+    for (int d = 0; d <= 9; ++d)
+        atajo(QKeySequence(Qt::Key_0 + d), QString::number(d));
+    atajo(QKeySequence(Qt::Key_Period), QStringLiteral("."));
+    atajo(QKeySequence(Qt::Key_Comma), QStringLiteral("."));
+    atajo(QKeySequence(Qt::Key_Backspace), QStringLiteral("C"));
 }

@@ -6,6 +6,7 @@
 #include "ventana_principal.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
@@ -61,18 +62,42 @@ QAbstractButton *Pantalla::boton(QWidget *raiz, const QString &texto)
     return nullptr;
 }
 
-QStringList Pantalla::nombresSinSentido(QWidget *raiz)
+namespace {
+
+bool pulsable(QAccessibleInterface *nodo)
 {
-    QStringList nombres;
-    for (auto *b : botonesVisibles(raiz)) {
-        const QString n = b->accessibleName();
-        const bool tecla = b->parentWidget() && b->parentWidget()->objectName() == QLatin1String("tecladoNumerico");
+    QAccessibleActionInterface *acciones = nodo->actionInterface();
+    if (!acciones)
+        return false;
+    const QStringList nombres = acciones->actionNames();
+    return nombres.contains(QAccessibleActionInterface::pressAction())
+           || nombres.contains(QAccessibleActionInterface::toggleAction());
+}
+
+void sinSentido(QAccessibleInterface *nodo, QStringList &nombres, int hondo)
+{
+    if (!nodo || hondo > 64 || nodo->state().invisible)
+        return;
+    if (pulsable(nodo)) {
+        const QString n = nodo->text(QAccessible::Name);
+        auto *w = qobject_cast<QWidget *>(nodo->object());
+        const bool tecla = w && w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("tecladoNumerico");
         const bool digito = tecla && n.size() == 1 && n.at(0).isDigit();
         const bool letras = std::any_of(n.begin(), n.end(), [](QChar c) { return c.isLetter(); });
         // A lone letter is an abbreviation, not a name.
         if (!digito && (!letras || n.size() == 1))
             nombres.append(n);
     }
+    for (int i = 0; i < nodo->childCount(); ++i)
+        sinSentido(nodo->child(i), nombres, hondo + 1);
+}
+
+} // namespace
+
+QStringList Pantalla::nombresSinSentido(QWidget *raiz)
+{
+    QStringList nombres;
+    sinSentido(QAccessible::queryAccessibleInterface(raiz), nombres, 0);
     return nombres;
 }
 
@@ -82,6 +107,38 @@ bool Pantalla::pulsar(QWidget *raiz, const QString &texto)
     if (!b)
         return false;
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    return true;
+}
+
+namespace {
+
+QAccessibleInterface *buscar(QAccessibleInterface *nodo, const QString &nombre, int hondo)
+{
+    if (!nodo || hondo > 64 || nodo->state().invisible)
+        return nullptr;
+    if (nodo->text(QAccessible::Name) == nombre)
+        return nodo;
+    for (int i = 0; i < nodo->childCount(); ++i) {
+        if (QAccessibleInterface *hallado = buscar(nodo->child(i), nombre, hondo + 1))
+            return hallado;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAccessibleInterface *Pantalla::accesible(QWidget *raiz, const QString &nombre)
+{
+    return buscar(QAccessible::queryAccessibleInterface(raiz), nombre, 0);
+}
+
+bool Pantalla::pulsarAccesible(QWidget *raiz, const QString &nombre)
+{
+    QAccessibleInterface *objeto = accesible(raiz, nombre);
+    QAccessibleActionInterface *acciones = objeto ? objeto->actionInterface() : nullptr;
+    if (!acciones || !acciones->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    acciones->doAction(QAccessibleActionInterface::pressAction());
     return true;
 }
 

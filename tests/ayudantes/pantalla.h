@@ -10,6 +10,7 @@
 
 class Pagina;
 class QAbstractButton;
+class QAccessibleInterface;
 class QDialog;
 class QWidget;
 class VentanaPrincipal;
@@ -25,10 +26,16 @@ bool pulsarEnDialogo(const QString &texto);
 QList<QAbstractButton *> botonesVisibles(QWidget *raiz);
 QStringList textos(const QList<QAbstractButton *> &botones);
 QAbstractButton *boton(QWidget *raiz, const QString &texto);
-// The accessible names of the visible buttons that say nothing on their own: no letter in
-// them ("1.0", "T", "."), the digit keys of a keypad apart.
+// Walking the accessible tree as a screen reader does, the names of the visible objects
+// that can be pressed and say nothing on their own: no letter in them ("1.0", "T", ".") or
+// none at all, the digit keys of a keypad apart.
 QStringList nombresSinSentido(QWidget *raiz);
 bool pulsar(QWidget *raiz, const QString &texto);
+// As a screen reader finds it: the object under raiz, not hidden, that has that accessible
+// name, walking the accessible tree; nullptr when there is none.
+QAccessibleInterface *accesible(QWidget *raiz, const QString &nombre);
+// Runs that object's press action, as a screen reader does; false without object or action.
+bool pulsarAccesible(QWidget *raiz, const QString &nombre);
 // Drags with the left mouse button pressed, in small steps as a hand would.
 void arrastrar(QWidget *destino, QPoint desde, QPoint hasta);
 

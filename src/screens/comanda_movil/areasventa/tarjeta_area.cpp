@@ -13,7 +13,7 @@ TarjetaArea::TarjetaArea(const DRowAreaVenta &area, QWidget *parent) : QAbstract
     setAccessibleName(area.nombre);
     setFixedHeight(kAlto);
     setMinimumWidth(kAnchoMinimo);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
@@ -34,4 +34,6 @@ void TarjetaArea::paintEvent(QPaintEvent *)
     // Orange 50 to orange 200.
     pintarDecoracion(painter, QRectF(rect()).adjusted(1, 1, -2, -2),
                      Temas::boxDecorationBase({QColor::fromRgba(0xFFFFF3E0), QColor::fromRgba(0xFFFFCC80)}));
+    if (hasFocus())
+        pintarFoco(painter, QRectF(rect()).adjusted(1, 1, -2, -2));
 }

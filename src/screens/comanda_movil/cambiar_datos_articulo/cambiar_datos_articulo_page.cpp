@@ -58,7 +58,7 @@ QWidget *CambiarDatosArticulosPage::construirCuerpo()
         for (const auto &[texto, color] : {std::pair{QStringLiteral("Cancelar"), EnumColorsBtn::rojo},
                                            std::pair{QStringLiteral("Aceptar"), EnumColorsBtn::azul}}) {
             auto *boton = new BotonMorlant(texto, QString(), color, 120, 45, cuerpo);
-            boton->setFocusPolicy(Qt::NoFocus);
+            boton->setFocusPolicy(Qt::TabFocus);
             connect(boton, &QAbstractButton::clicked, c, [c, texto] { c->clickTecla(texto); });
             acciones->addWidget(boton);
         }
@@ -86,6 +86,8 @@ QWidget *CambiarDatosArticulosPage::getItemArt(int indice, const DRowDatosArtCam
         texto = QLatin1Char('[') + texto + QLatin1Char(']');
     auto *valor = new CajaTexto(texto, QStringLiteral("25, RT, B"), Qt::black, 1, item);
     valor->setObjectName(QStringLiteral("valor_") + fila.codigo);
+    // "Precio: 8.5", not a bare number.
+    valor->setContexto(fila.titulo + QLatin1Char(':'));
     const QColor fondo = seleccionada ? kAmarillo : Temas::kGris;
     valor->setFondo({fondo, fondo}, false, 5);
     valor->setAlturas(kAltoFila, kAltoFila);
@@ -108,7 +110,8 @@ QWidget *CambiarDatosArticulosPage::masMenosWidget(QChar signo, int indice, QWid
     auto *boton = new CajaTexto(QString(signo), QStringLiteral("30, B, C"), Qt::white, 1, parent);
     boton->setObjectName(QString(signo == QLatin1Char('-') ? QStringLiteral("menos_") : QStringLiteral("mas_"))
                          + m_controller->lstDatos().at(indice).codigo);
-    boton->setAccessibleName(QString(signo));
+    const QString &titulo = m_controller->lstDatos().at(indice).titulo;
+    boton->setAccessibleName(titulo + (signo == QLatin1Char('-') ? QStringLiteral(": menos") : QStringLiteral(": más")));
     boton->setFondo(Temas::getColorBtn(EnumColorsBtn::azul), true, 5);
     boton->setAlturas(kAltoFila, kAltoFila);
     boton->setFixedSize(60, kAltoFila);

@@ -52,6 +52,8 @@ LineaTicket::LineaTicket(const DRowArtDocActual &linea, Lugar lugar, QWidget *pa
     m_unidades->setObjectName(QStringLiteral("unidades"));
     if (linea.udsRegalo > 0)
         m_unidades->setSegundo(textoNumero(linea.udsRegalo), Qt::red);
+    // Read out as "Refresco: unidades 2.0 1.0", the second figure the gift.
+    m_unidades->setContexto(linea.nombre + QStringLiteral(": unidades"));
     m_unidades->setFondo({compOrMenu ? Temas::kVerde : QColor(Qt::white)}, compOrMenu);
     m_unidades->setAlturas(kAlto, 2 * kAlto);
     m_unidades->setRelleno(4, 2);
@@ -64,6 +66,7 @@ LineaTicket::LineaTicket(const DRowArtDocActual &linea, Lugar lugar, QWidget *pa
     m_importe = new CajaTexto(textoNumero(linea.importe), panel ? QStringLiteral("16, B, C") : QStringLiteral("16, B, RT"),
                               panel || cero ? QColor(Qt::black) : QColor(Qt::white), 1, this);
     m_importe->setObjectName(QStringLiteral("importe"));
+    m_importe->setContexto(linea.nombre + QStringLiteral(": ") + textoNumero(linea.uds) + QStringLiteral(" unidades,"));
     m_importe->setFondo({fondoImporte}, true);
     m_importe->setFixedWidth(panel ? 70 : 80);
     m_importe->setAlturas(kAlto, kAlto);

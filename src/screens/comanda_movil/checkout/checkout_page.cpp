@@ -47,7 +47,7 @@ CajaTexto *CheckoutPage::caja(const QString &texto, const QColor &fondo, const Q
     c->setFondo({fondo, fondo}, false, 2);
     c->setRelleno(3, 0);
     c->setTamanoMinimo(10);
-    c->setFocusPolicy(Qt::NoFocus);
+    c->setFocusPolicy(Qt::TabFocus);
     return c;
 }
 
@@ -184,7 +184,7 @@ QWidget *CheckoutPage::botonesFinales(QWidget *parent)
     }
     const auto boton = [&](const QString &texto, EnumColorsBtn color) {
         auto *b = new BotonMorlant(texto, QString(), color, 80, 35, fila);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         linea->addStretch();
         linea->addWidget(b);
         return b;

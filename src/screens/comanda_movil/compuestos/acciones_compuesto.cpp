@@ -14,14 +14,18 @@ QWidget *AccionesCompuesto::construir(QWidget *parent, bool desdeMenu, bool guar
     linea->setSpacing(8);
     const auto boton = [fila](const QString &texto, EnumColorsBtn color, int ancho, const std::function<void()> &accion) {
         auto *b = new BotonMorlant(texto, QString(), color, ancho, 45, fila);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         QObject::connect(b, &QAbstractButton::clicked, fila, accion);
         return b;
     };
-    if (desdeMenu)
+    if (desdeMenu) {
         linea->addWidget(boton(QStringLiteral("Quitar del Menú"), EnumColorsBtn::azulGris, 130, quitarDelMenu));
-    else
-        linea->addWidget(boton(textoPropio, EnumColorsBtn::azul, 75, propio));
+    } else {
+        QWidget *b = boton(textoPropio, EnumColorsBtn::azul, 75, propio);
+        if (!nombrePropio.isEmpty())
+            b->setAccessibleName(nombrePropio);
+        linea->addWidget(b);
+    }
     linea->addStretch();
     if (guardando) {
         linea->addWidget(indicadorOcupado(QStringLiteral("guardando"), fila, 120));

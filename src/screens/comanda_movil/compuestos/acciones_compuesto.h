@@ -16,6 +16,8 @@ struct AccionesCompuesto
     std::function<void()> quitarDelMenu;
     std::function<void()> salir;
     std::function<void()> guardar;
+    // What a screen reader calls the own button, when its text says too little ("+1").
+    QString nombrePropio;
 
     QWidget *construir(QWidget *parent, bool desdeMenu, bool guardando) const;
 };

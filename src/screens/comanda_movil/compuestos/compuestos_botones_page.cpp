@@ -75,6 +75,6 @@ QWidget *CompuestosBotonesPage::acciones(QWidget *parent)
 {
     CompuestosBotonesController *c = m_controller;
     const AccionesCompuesto acciones{QStringLiteral("Vaciar"), [c] { c->vaciarBotones(); }, [c] { c->quitarDelMenu(); },
-                                     [c] { c->salir(); }, [c] { c->guardar(); }};
+                                     [c] { c->salir(); }, [c] { c->guardar(); }, {}};
     return acciones.construir(parent, c->desdeMenu(), c->guardando());
 }

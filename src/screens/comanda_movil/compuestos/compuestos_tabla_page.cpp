@@ -56,6 +56,7 @@ QWidget *CompuestosTablePage::construirCuerpo()
             ctl->changeItem(fila, col);
     };
     auto *tabla = new TablaUnidades(filas, m_controller->columnas(), color, contenido, pulsada, cuerpo);
+    tabla->setNombreCelda([ctl, existe](int fila, int col) { return existe(fila) ? nombreCelda(*ctl, fila, col) : QString(); });
     columna->addWidget(tabla, 1);
     columna->addWidget(acciones(cuerpo));
     m_posicion.restaurar(tabla, m_controller->columnas());
@@ -80,6 +81,8 @@ TablaUnidades::Contenido CompuestosTablePage::contenidoCelda(const CompuestosTab
         k.lado = 40;
         k.color = marcado ? Temas::kAzul : Temas::kMorado;
         k.pulsable = true;
+        k.papel = c.control == 1 ? TablaUnidades::Contenido::Papel::casilla : TablaUnidades::Contenido::Papel::radio;
+        k.marcada = marcado;
         return k;
     }
     if (c.control == 4 || c.control == 5) {
@@ -106,10 +109,26 @@ TablaUnidades::Contenido CompuestosTablePage::contenidoCelda(const CompuestosTab
     return k;
 }
 
+QString CompuestosTablePage::nombreCelda(const CompuestosTablaController &ctl, int fila, int columna)
+{
+    const DRowComponente &c = ctl.componentes().at(fila);
+    if (c.accion == -1)
+        return QStringLiteral("Unidad ") + QString::number(columna + 1);
+    const QString nombre = c.nombre + QStringLiteral(", unidad ") + QString::number(columna + 1);
+    const TablaUnidades::Contenido k = contenidoCelda(ctl, fila, columna);
+    if (k.forma == TablaUnidades::Contenido::Forma::nada || k.forma == TablaUnidades::Contenido::Forma::icono)
+        return nombre;
+    if (c.control == 4)
+        return nombre + (k.texto == QStringLiteral("Beb") ? QStringLiteral(": bebida") : QStringLiteral(": plato ") + k.texto);
+    if (c.control == 5)
+        return nombre + QStringLiteral(": peso ") + k.texto;
+    return nombre + QStringLiteral(": ") + k.texto;
+}
+
 QWidget *CompuestosTablePage::acciones(QWidget *parent)
 {
     CompuestosTablaController *c = m_controller;
     const AccionesCompuesto acciones{QStringLiteral("+1"), [c] { c->addUnidad(); }, [c] { c->quitarDelMenu(); },
-                                     [c] { c->salir(); }, [c] { c->guardar(); }};
+                                     [c] { c->salir(); }, [c] { c->guardar(); }, QStringLiteral("Añadir unidad")};
     return acciones.construir(parent, c->desdeMenu(), c->guardando());
 }

@@ -22,6 +22,8 @@ protected:
 
 private:
     static TablaUnidades::Contenido contenidoCelda(const CompuestosTablaController &ctl, int fila, int columna);
+    // What a screen reader calls it: "Al punto, unidad 2", "Patatas fritas, unidad 1: plato 2".
+    static QString nombreCelda(const CompuestosTablaController &ctl, int fila, int columna);
     QWidget *acciones(QWidget *parent);
 
     CompuestosTablaController *m_controller = nullptr;

@@ -89,7 +89,7 @@ QWidget *DividirPage::fila(const DRowDividirDoc &l, int indice, QWidget *parent)
         b->setFixedWidth(75);
         b->setAlturas(kAlto, kAlto);
         b->setTamanoMinimo(10);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         linea->addWidget(b);
         return b;
     };
@@ -135,7 +135,7 @@ QWidget *DividirPage::panelInferior(QWidget *parent)
     DividirController *c = m_controller;
     const auto boton = [&](const QString &texto, EnumColorsBtn color) {
         auto *b = new BotonMorlant(texto, QString(), color, 100, 45, panel);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         botones->addWidget(b);
         return b;
     };

@@ -44,6 +44,9 @@ QWidget *MenusPage::construirCuerpo()
     };
     const auto pulsada = [c](int fila, int col) { c->changeItem(fila, col); };
     auto *tabla = new TablaUnidades(filas, c->columnas(), [](int) { return Temas::kAzulClaro; }, contenido, pulsada, cuerpo);
+    tabla->setNombreCelda([c](int fila, int col) {
+        return fila < c->filas().size() ? nombreCelda(c->nombreArt(), c->filas().at(fila), col) : QString();
+    });
     columna->addWidget(tabla, 1);
     columna->addWidget(acciones(cuerpo));
     m_posicion.restaurar(tabla, c->columnas());
@@ -68,6 +71,8 @@ TablaUnidades::Contenido MenusPage::celda(const DRowMenu &r, int columna)
         k.texto = QString(QChar(marcado ? Iconos::kCasillaMarcada : Iconos::kCasillaVacia));
         k.lado = 40;
         k.color = marcado ? Temas::kAzul : Temas::kMorado;
+        k.papel = TablaUnidades::Contenido::Papel::casilla;
+        k.marcada = marcado;
         return k;
     }
     const qint64 p = r.lstPlatoUds.value(columna);
@@ -80,7 +85,23 @@ TablaUnidades::Contenido MenusPage::celda(const DRowMenu &r, int columna)
     k.radio = unoPorCurso ? 20 : 3;
     k.lado = 40;
     k.borde = 2;
+    k.papel = unoPorCurso ? TablaUnidades::Contenido::Papel::radio : TablaUnidades::Contenido::Papel::casilla;
+    k.marcada = v > 0;
     return k;
+}
+
+QString MenusPage::nombreCelda(const QString &menu, const DRowMenu &r, int columna)
+{
+    const QString comensal = QStringLiteral("comensal ") + QString::number(columna + 1);
+    if (r.accion == -1)
+        return QStringLiteral("Comensal ") + QString::number(columna + 1);
+    if (r.accion >= 1)
+        return r.nombre + QStringLiteral(", ") + comensal;
+    QString nombre = menu + QStringLiteral(", ") + comensal + QStringLiteral(", ") + r.nombre;
+    const qint64 p = r.lstPlatoUds.value(columna);
+    if (r.lstUds.value(columna) > 0)
+        nombre += p == 100 ? QStringLiteral(": bebida") : QStringLiteral(": plato ") + QString::number(p);
+    return nombre;
 }
 
 QWidget *MenusPage::acciones(QWidget *parent)
@@ -92,10 +113,11 @@ QWidget *MenusPage::acciones(QWidget *parent)
     MenusController *c = m_controller;
     const auto boton = [fila](const QString &texto, EnumColorsBtn color, int ancho) {
         auto *b = new BotonMorlant(texto, QString(), color, ancho, 45, fila);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     auto *mas = boton(QStringLiteral("+1"), EnumColorsBtn::azul, 50);
+    mas->setAccessibleName(QStringLiteral("Añadir comensal"));
     connect(mas, &QAbstractButton::clicked, c, &MenusController::addUnidad);
     auto *modo = boton(c->modoCiclico() ? QStringLiteral("Cíclico") : QStringLiteral("Fijo"), EnumColorsBtn::azul, 75);
     modo->setObjectName(QStringLiteral("modo"));

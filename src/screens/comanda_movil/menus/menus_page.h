@@ -23,6 +23,8 @@ protected:
 
 private:
     static TablaUnidades::Contenido celda(const DRowMenu &fila, int columna);
+    // What a screen reader calls it: "Menú del día, comensal 3, Entrecot a la brasa".
+    static QString nombreCelda(const QString &menu, const DRowMenu &fila, int columna);
     QWidget *acciones(QWidget *parent);
 
     MenusController *m_controller = nullptr;

@@ -10,7 +10,7 @@ TarjetaMesa::TarjetaMesa(const DRowMesa &mesa, QWidget *parent) : QAbstractButto
 {
     setObjectName(QStringLiteral("mesa_%1").arg(mesa.idMesa));
     setAccessibleName(QStringLiteral("Mesa %1").arg(mesa.mesa));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumSize(40, 40);
 }
@@ -71,5 +71,9 @@ void TarjetaMesa::paintEvent(QPaintEvent *)
         p.setFont(comensales);
         p.setPen(Temas::kAzul);
         p.drawText(caja.adjusted(0, 2, -5, 0), Qt::AlignTop | Qt::AlignRight, QString::number(m_mesa.comensales));
+    }
+    if (hasFocus()) {
+        p.setClipping(false);
+        pintarFoco(p, caja, 5);
     }
 }
