@@ -169,6 +169,7 @@ void TestAreasVenta::entrada()
     }
     QCOMPARE(tarjetas(pagina).size(), GBL::lstAV.size());
     QVERIFY(GBL::lstAV.size() >= 2);
+    QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
     auto *usuario = pagina->findChild<TextEx *>(QStringLiteral("usuario"));
     QVERIFY(usuario);
     QTEST(usuario->textoMostrado(), "usuario");

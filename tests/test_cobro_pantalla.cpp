@@ -241,6 +241,11 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
     QCOMPARE(aCobrar->textoMostrado(), textoNumero(documento));
     QCOMPARE(aCobrar->accessibleName(), QStringLiteral("Total: ") + textoNumero(documento));
     QVERIFY(!pagina->findChild<TextEx *>(QStringLiteral("facturado"))->isVisible());
+    // The ticket's lines say what their figures are.
+    QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
+    const DRowArtDocActual primera = GBL::lstDocActual.first();
+    QVERIFY(Pantalla::accesible(pagina, primera.nombre + QStringLiteral(": ") + textoNumero(primera.uds)
+                                            + QStringLiteral(" unidades, ") + textoNumero(primera.importe)));
     QCoro::connect(pagina->controller()->dividirDocumento(1), pagina, [] {});
     DividirPage *dividir = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((dividir = qobject_cast<DividirPage *>(m_ventana->pila()->paginaActual()))

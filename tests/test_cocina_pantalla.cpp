@@ -365,6 +365,7 @@ void TestCocinaPantalla::recogidaDelCamarero()
     auto *tarjeta0 = recogida->findChild<MesaCamareroWidget *>(QStringLiteral("tarjetaCamarero_0"));
     QVERIFY(tarjeta0);
     QTRY_VERIFY(tarjeta0->isVisible() && tarjeta0->width() > 200);
+    QCOMPARE(Pantalla::nombresSinSentido(recogida), QStringList());
     // A swipe to the left shows the printer's page, in the order form (no table line).
     auto *vista = recogida->findChild<VistaDeslizable *>();
     QCOMPARE(vista->paginaActual(), 0);

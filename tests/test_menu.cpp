@@ -169,6 +169,7 @@ void TestMenu::botonesAccesibles()
         QVERIFY(iface->actionInterface());
         QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
+    QCOMPARE(Pantalla::nombresSinSentido(m_ventana.get()), QStringList());
     // Pressing through assistive technology runs the same action as a tap.
     QAccessibleInterface *salir = QAccessible::queryAccessibleInterface(Pantalla::boton(m_ventana.get(), "Salir"));
     salir->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -174,6 +174,7 @@ void TestRecuperarDoc::recuperarDesdeLaLista()
     QCOMPARE(tarjetas(pagina).size(), 1);
     // 98 % of a phone's width.
     QVERIFY(tarjetas(pagina).first()->width() >= 340);
+    QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
 
     s->dialogos.respuestas = {false};
     QTest::mouseClick(tarjetas(pagina).first(), Qt::LeftButton);
