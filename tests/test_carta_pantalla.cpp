@@ -324,6 +324,7 @@ void TestCartaPantalla::compuestoDesdeLaCarta()
         return static_cast<CajaTexto *>(nullptr);
     };
     QTRY_VERIFY(primero());
+    QCOMPARE(Pantalla::nombresSinSentido(botones), QStringList());
     const QString nombre = primero()->texto();
     QTest::mouseClick(primero(), Qt::LeftButton);
     QTRY_COMPARE(primero()->texto(), QStringLiteral("[1] ") + nombre);
@@ -404,6 +405,7 @@ void TestCartaPantalla::comentarioDesdeLaHoja()
     QVERIFY(textos.contains(QStringLiteral("Sin sal")));
     auto *imprimir = formulario->findChild<QCheckBox *>();
     QVERIFY(imprimir->isChecked());
+    QCOMPARE(Pantalla::nombresSinSentido(formulario), QStringList());
     const auto pulsar = [&cajas](const QString &texto) {
         for (CajaTexto *c : cajas) {
             if (c->texto() == texto)
