@@ -1,6 +1,7 @@
 #include "aplicacion.h"
 #include "app_controler.h"
 #include "ventana_principal.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,16 +38,6 @@ protected:
 
 int main(int argc, char *argv[])
 {
-    if (!hayPantalla()) {
-        std::fputs("No hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY).\n"
-                   "Arranque el programa desde el escritorio, o sin él con: xvfb-run -a comandas\n",
-                   stderr);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("comandas"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.32"));
-
     QCommandLineParser opciones;
     opciones.setApplicationDescription(QStringLiteral("Gestión de comandas"));
     opciones.addHelpOption();
@@ -58,7 +49,33 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Termina en cuanto el menú se ha pintado (medidas)."));
     opciones.addOption(ajustes);
     opciones.addOption(salirTrasPintar);
-    opciones.process(app);
+    // Read before any window: --version and --help answer on a machine without a display.
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    if (!opciones.parse(argumentos)) {
+        std::fprintf(stderr, "comandas: %s\n(comandas --help para ver las opciones)\n", qPrintable(opciones.errorText()));
+        return 64;
+    }
+    if (opciones.isSet(QStringLiteral("version"))) {
+        std::printf("comandas %s\n", COMANDAS_VERSION_COMPLETA);
+        return 0;
+    }
+    if (opciones.isSet(QStringLiteral("help")) || opciones.isSet(QStringLiteral("help-all"))) {
+        // The usage line names the program as it was called.
+        QCoreApplication nucleo(argc, argv);
+        std::fputs(qPrintable(opciones.helpText()), stdout);
+        return 0;
+    }
+    if (!hayPantalla()) {
+        std::fputs("No hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY).\n"
+                   "Arranque el programa desde el escritorio, o sin él con: xvfb-run -a comandas\n",
+                   stderr);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("comandas"));
+    QApplication::setApplicationVersion(QStringLiteral(COMANDAS_VERSION));
 
     GBL::rutaAjustes = opciones.isSet(ajustes) ? opciones.value(ajustes) : qEnvironmentVariable("COMANDAS_AJUSTES");
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
@@ -146,8 +147,12 @@ void TestDialogos::unSegundoMensajeEsperaAlPrimero()
     s_registro.clear();
     const auto anterior = qInstallMessageHandler(capturar);
     auto segundo = lanzar(Dialogos::okMessage(QStringLiteral("Segundo"), QStringLiteral("dos")));
-    // The interface keeps running while the second one waits.
+    // The interface keeps running while the second one waits; it says so only when asked.
+    QTest::qWait(2 * Dialogos::kIntervaloEsperaMs);
+    QCOMPARE(s_registro.count(QStringLiteral("Abriendo dialogo")), 0);
+    QLoggingCategory::setFilterRules(QStringLiteral("comandas.dialogos.debug=true"));
     QTest::qWait(3 * Dialogos::kIntervaloEsperaMs);
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(anterior);
     QCOMPARE(Pantalla::dialogoAbierto()->windowTitle(), QStringLiteral("Primero"));
     QVERIFY(s_registro.count(QStringLiteral("Abriendo dialogo")) >= 2);

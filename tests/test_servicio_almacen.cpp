@@ -121,7 +121,8 @@ void TestServicioAlmacen::loConfirmadoSobreviveAUnaCaida()
 
     // What a restart finds: every acknowledged unit, and at most those whose answer was lost.
     QProcess otraVez;
-    QVERIFY(arrancar(otraVez) > 0);
+    const int puertoOtraVez = arrancar(otraVez);
+    QVERIFY(puertoOtraVez > 0);
     double enBase = 0;
     {
         SQLite::Database db(base.toStdString(), SQLite::OPEN_READONLY);
@@ -131,9 +132,21 @@ void TestServicioAlmacen::loConfirmadoSobreviveAUnaCaida()
     }
     QVERIFY2(enBase >= confirmadas && enBase <= confirmadas + inciertas,
              qPrintable(QStringLiteral("%1 en la base, %2 confirmadas, %3 sin respuesta").arg(enBase).arg(confirmadas.load()).arg(inciertas.load())));
+
+    // Its journal: a line when it starts and when it stops, and one per refused request with
+    // its reason; never a sign-in code.
+    httplib::Client c("127.0.0.1", puertoOtraVez);
+    QVERIFY(c.Get(ruta(0) + "&prcs=25&psw=987654"));
+    QVERIFY(c.Get(ruta(0) + "&prcs=12&TipoDoc=2"));
     otraVez.terminate();
     QVERIFY(otraVez.waitForFinished(5000));
     QCOMPARE(otraVez.exitCode(), 0);
+    const QString diario = QString::fromUtf8(otraVez.readAllStandardError());
+    QVERIFY2(diario.contains(QStringLiteral(": atiende en http://127.0.0.1:%1, base de datos ").arg(puertoOtraVez)), qPrintable(diario));
+    QVERIFY2(diario.contains(QStringLiteral("comandas-servicio: rechazada prcs=12: Tipo de documento desconocido: 2")),
+             qPrintable(diario));
+    QVERIFY2(diario.endsWith(QStringLiteral("comandas-servicio: parado\n")), qPrintable(diario));
+    QVERIFY(!diario.contains(QStringLiteral("987654")));
 }
 
 void TestServicioAlmacen::baseConMarcaPorPuesto()

@@ -2,6 +2,7 @@
 #include "almacen/almacen.h"
 #include "procedimientos/pedidos_ejemplo.h"
 #include "http/servidor.h"
+#include "version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -27,6 +28,7 @@ constexpr const char *kAyuda =
     "                      semilla, para que la cocina tenga algo que mostrar\n"
     "  --sin-ids-de-cambio no anuncia ni guarda los identificadores de cambio: cada petición\n"
     "                      repetida se vuelve a hacer, como en un servicio que no los conoce\n"
+    "  --version           muestra la versión y termina\n"
     "  --help              muestra esta ayuda\n\n"
     "Al arrancar escribe en una línea de la salida estándar la dirección elegida,\n"
     "por ejemplo: http://127.0.0.1:8000\n";
@@ -53,6 +55,9 @@ bool leerOpciones(int argc, char *argv[], Opciones &o)
         };
         if (a == "--help" || a == "-h") {
             std::cout << kAyuda;
+            std::exit(0);
+        } else if (a == "--version") {
+            std::cout << "comandas-servicio " << COMANDAS_VERSION_COMPLETA << "\n";
             std::exit(0);
         } else if (a == "--direccion") {
             o.direccion = valor();
@@ -111,6 +116,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         std::cout << "http://" << o.direccion << ":" << puerto << std::endl;
+        std::cerr << "comandas-servicio " << COMANDAS_VERSION_COMPLETA << ": atiende en http://" << o.direccion << ":"
+                  << puerto << ", base de datos " << o.baseDatos << std::endl;
         std::thread vigia([&servidor, senales] {
             int senal = 0;
             sigwait(&senales, &senal);
@@ -119,6 +126,7 @@ int main(int argc, char *argv[])
         servidor.atender();
         pthread_kill(vigia.native_handle(), SIGTERM);
         vigia.join();
+        std::cerr << "comandas-servicio: parado" << std::endl;
     } catch (const std::exception &e) {
         std::cerr << "comandas-servicio: " << e.what() << "\n";
         return 1;

@@ -3,15 +3,19 @@
 #include "controlador_texto.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
 
 namespace {
 
+// Silent unless asked for: QT_LOGGING_RULES="comandas.dialogos.debug=true".
+Q_LOGGING_CATEGORY(lcDialogos, "comandas.dialogos", QtInfoMsg)
+
 bool registrarResultado(bool resultado)
 {
-    qDebug().noquote() << (resultado ? "true" : "false");
+    qCDebug(lcDialogos).noquote() << (resultado ? "true" : "false");
     return resultado;
 }
 
@@ -41,7 +45,7 @@ QCoro::Task<> Dialogos::esperarDialogoAbierto()
 {
     // A timer wait keeps the interface running; a nested event loop would not be safe here.
     while (actual() && actual()->hayDialogoAbierto()) {
-        qDebug().noquote() << "Abriendo dialogo";
+        qCDebug(lcDialogos).noquote() << "Abriendo dialogo";
         co_await QCoro::sleepFor(std::chrono::milliseconds(kIntervaloEsperaMs));
     }
 }

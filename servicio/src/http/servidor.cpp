@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <cstdio>
 #include <utility>
 
 
@@ -227,6 +228,8 @@ void Servidor::responder(const std::string &clave, httplib::Response &res, F &&p
     try {
         responderJson(res, procedimiento());
     } catch (const ErrorServicio &e) {
+        // One line for the journal: which procedure and why, never what the device sent.
+        std::fprintf(stderr, "comandas-servicio: rechazada %s: %s\n", clave.c_str(), e.what());
         responderError(res, e.what());
     }
     if (fallo && fallo->tipo == Fallo::Tipo::cortarTras)

@@ -11,7 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcCocina, "comandas.cocina")
+// Silent unless asked for: QT_LOGGING_RULES="comandas.cocina.debug=true".
+Q_LOGGING_CATEGORY(lcCocina, "comandas.cocina", QtInfoMsg)
 
 CocinaController::CocinaController(QObject *parent)
     : Controlador(parent), m_pageController(new ControladorPaginas(this))

@@ -11,7 +11,8 @@
 #include <exception>
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcAreas, "comandas.areasventa")
+// Silent unless asked for: QT_LOGGING_RULES="comandas.areasventa.debug=true".
+Q_LOGGING_CATEGORY(lcAreas, "comandas.areasventa", QtInfoMsg)
 
 AreasVentaController::AreasVentaController(QObject *parent) : Controlador(parent) {}
 
