@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void baseConMarcaPorPuesto();
     void unidadesAtascadasSeTerminanAlArrancar();
     void baseSinLasColumnasNuevas();
+    void copiaMientrasSeEscribe();
 };
 
 void TestServicioAlmacen::losDatosSobrevivenAlReinicio()
@@ -221,6 +223,71 @@ void TestServicioAlmacen::baseSinLasColumnasNuevas()
     QVERIFY(ok(GBL::oCn->anularDocumento()));
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
     QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicioAlmacen::copiaMientrasSeEscribe()
+{
+    // The real executable with 20 devices adding lines; a copy taken meanwhile by a second
+    // process is a sound database holding every line acknowledged before the copy began.
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("viva.sqlite"));
+    QProcess servicio;
+    servicio.start(QStringLiteral(COMANDAS_SERVICIO_BIN),
+                   {QStringLiteral("--puerto"), QStringLiteral("0"), QStringLiteral("--base-datos"), base,
+                    QStringLiteral("--semilla"), QStringLiteral(COMANDAS_SEMILLA_DEMO)});
+    QVERIFY(servicio.waitForReadyRead(10000));
+    const int puerto = QString::fromUtf8(servicio.readLine()).trimmed().section(QLatin1Char(':'), -1).toInt();
+    QVERIFY(puerto > 0);
+    GBL::urlWCF = QStringLiteral("http://127.0.0.1:%1/WcfServiceLibraryMorlant/").arg(puerto);
+    cargarSala();
+    const std::string croquetas = std::to_string(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo);
+    constexpr int kDispositivos = 20;
+    QVERIFY(!GBL::lstMesas.isEmpty());
+    auto ruta = [](int i) { return "/WcfServiceLibraryMorlant/Quorvel?x=" + std::to_string(400 + i) + "&uuid=copia-" + std::to_string(i); };
+    for (int i = 0; i < kDispositivos; ++i) {
+        httplib::Client c("127.0.0.1", puerto);
+        const auto r = c.Get(ruta(i) + "&prcs=2&av=" + std::to_string(GBL::rowAV.morlantID) + "&comensales=2&id_mesa="
+                             + std::to_string(GBL::lstMesas.at(i % GBL::lstMesas.size()).idMesa));
+        QVERIFY(r && r->body == "\"OK\"");
+    }
+    std::atomic<bool> parar{false};
+    std::atomic<int> confirmadas{0};
+    std::vector<std::thread> dispositivos;
+    for (int i = 0; i < kDispositivos; ++i) {
+        dispositivos.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", puerto);
+            while (!parar) {
+                const auto r = c.Get(ruta(i) + "&prcs=7&accion=NUEVO&id_articulo=" + croquetas + "&flag_invitar=0&plato_cocina=1");
+                confirmadas += r && r->body == "\"OK\"" ? 1 : 0;
+            }
+        });
+    }
+    QTRY_VERIFY(confirmadas >= 100);
+    const int antesDeLaCopia = confirmadas;
+    const QString copia = dir.filePath(QStringLiteral("copia.sqlite"));
+    QProcess copiar;
+    copiar.start(QStringLiteral(COMANDAS_SERVICIO_BIN), {QStringLiteral("--base-datos"), base, QStringLiteral("--copia"), copia});
+    QVERIFY(copiar.waitForFinished(30000));
+    const QString dicho = QString::fromUtf8(copiar.readAllStandardError());
+    QVERIFY2(copiar.exitCode() == 0, qPrintable(dicho));
+    QVERIFY2(dicho.startsWith(QStringLiteral("comandas-servicio: copia de ")), qPrintable(dicho));
+    const int durante = confirmadas;
+    parar = true;
+    for (auto &t : dispositivos)
+        t.join();
+    servicio.terminate();
+    QVERIFY(servicio.waitForFinished(5000));
+
+    QVERIFY(!QFile::exists(copia + QStringLiteral(".parcial")));
+    SQLite::Database db(copia.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement integridad(db, "PRAGMA integrity_check");
+    QVERIFY(integridad.executeStep());
+    QCOMPARE(QString::fromStdString(integridad.getColumn(0).getString()), QStringLiteral("ok"));
+    SQLite::Statement q(db, "SELECT COALESCE(SUM(uds), 0) FROM lineas");
+    QVERIFY(q.executeStep());
+    const double enCopia = q.getColumn(0).getDouble();
+    QVERIFY2(enCopia >= antesDeLaCopia && enCopia <= durante + kDispositivos,
+             qPrintable(QStringLiteral("%1 en la copia, %2 antes de copiar, %3 al acabar").arg(enCopia).arg(antesDeLaCopia).arg(durante)));
 }
 
 QTEST_GUILESS_MAIN(TestServicioAlmacen)

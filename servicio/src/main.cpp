@@ -1,5 +1,6 @@
 // comandas-servicio: the reference management service.
 #include "almacen/almacen.h"
+#include "almacen/copia.h"
 #include "procedimientos/pedidos_ejemplo.h"
 #include "http/servidor.h"
 #include "version.h"
@@ -28,6 +29,8 @@ constexpr const char *kAyuda =
     "                      semilla, para que la cocina tenga algo que mostrar\n"
     "  --sin-ids-de-cambio no anuncia ni guarda los identificadores de cambio: cada petición\n"
     "                      repetida se vuelve a hacer, como en un servicio que no los conoce\n"
+    "  --copia FICH        escribe en FICH una copia coherente de la base de datos (la de\n"
+    "                      --base-datos) mientras el servicio sigue atendiendo, y termina\n"
     "  --version           muestra la versión y termina\n"
     "  --help              muestra esta ayuda\n\n"
     "Al arrancar escribe en una línea de la salida estándar la dirección elegida,\n"
@@ -42,6 +45,7 @@ struct Opciones
     bool fallos = false;
     bool ejemplos = false;
     bool idsDeCambio = true;
+    std::string copia; // only copy the database there, and end
 };
 
 bool leerOpciones(int argc, char *argv[], Opciones &o)
@@ -71,6 +75,8 @@ bool leerOpciones(int argc, char *argv[], Opciones &o)
             o.fallos = true;
         } else if (a == "--pedidos-de-ejemplo") {
             o.ejemplos = true;
+        } else if (a == "--copia") {
+            o.copia = valor();
         } else if (a == "--sin-ids-de-cambio") {
             o.idsDeCambio = false;
         } else {
@@ -92,6 +98,18 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         std::cerr << "comandas-servicio: " << e.what() << "\n\n" << kAyuda;
         return 64;
+    }
+
+    if (!o.copia.empty()) {
+        try {
+            const int paginas = servicio::copiarBase(o.baseDatos, o.copia);
+            std::cerr << "comandas-servicio: copia de " << o.baseDatos << " en " << o.copia << " (" << paginas
+                      << " páginas)" << std::endl;
+            return 0;
+        } catch (const std::exception &e) {
+            std::cerr << "comandas-servicio: " << e.what() << "\n";
+            return 1;
+        }
     }
 
     // Signals are taken by one thread that stops the server cleanly.
