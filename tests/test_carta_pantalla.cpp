@@ -72,6 +72,10 @@ private:
     DRowArticuloCarta pulsarEnSuGrupo(const std::function<bool(const DRowArticuloCarta &)> &cumple);
     // The entry of the page's menu, opening the menu when it is closed.
     BotonIcono *entradaDelMenu(CartaPage *pagina, const QString &nombre);
+    // The dishes the kitchen has for the first diner of a set menu.
+    static QStringList platosDelPrimerComensal();
+    // "Carnes", then "Entrecot a la brasa", pressed as a screen reader presses them.
+    bool abrirEntrecotConLector(CartaPage *pagina);
 
     std::unique_ptr<ServicioPrueba> s;
     std::unique_ptr<VentanaPrincipal> m_ventana;
@@ -348,6 +352,29 @@ BotonIcono *TestCartaPantalla::entradaDelMenu(CartaPage *pagina, const QString &
     return entrada && QTest::qWaitFor([entrada] { return entrada->isVisible(); }) ? entrada : nullptr;
 }
 
+QStringList TestCartaPantalla::platosDelPrimerComensal()
+{
+    QStringList platos;
+    if (!QCoro::waitFor(GBL::oCn->getComanda(false, false)))
+        return platos;
+    for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
+        // The by-course page repeats the dishes of the printers' pages.
+        if (c.impresora == 9999)
+            continue;
+        for (const DRowComandaList &l : c.lstPlatos) {
+            if (l.numeroMenu == 1)
+                platos << l.nombre;
+        }
+    }
+    return platos;
+}
+
+bool TestCartaPantalla::abrirEntrecotConLector(CartaPage *pagina)
+{
+    return QTest::qWaitFor([pagina] { return Pantalla::pulsarAccesible(pagina, QStringLiteral("Carnes")); })
+           && QTest::qWaitFor([pagina] { return Pantalla::pulsarAccesible(pagina, QStringLiteral("Entrecot a la brasa")); });
+}
+
 void TestCartaPantalla::menuDeLaCarta()
 {
     CartaPage *pagina = abrirCarta();
@@ -571,16 +598,7 @@ void TestCartaPantalla::menuConPlatoCompuesto()
     QCOMPARE(GBL::lstDocActual.size(), 1);
     QVERIFY(GBL::lstDocActual.first().fichaMenu);
     // The kitchen has both dishes of diner 1.
-    QVERIFY(QCoro::waitFor(GBL::oCn->getComanda(false, false)));
-    QStringList platos;
-    for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
-        if (c.impresora == 9999)
-            continue;
-        for (const DRowComandaList &l : c.lstPlatos) {
-            if (l.numeroMenu == 1)
-                platos << l.nombre;
-        }
-    }
+    const QStringList platos = platosDelPrimerComensal();
     QVERIFY2(platos.contains(QStringLiteral("Tortilla de patatas")) && platos.contains(QStringLiteral("Albóndigas en salsa")),
              qPrintable(platos.join(QLatin1Char(','))));
 }
@@ -681,8 +699,7 @@ void TestCartaPantalla::compuestoYMenuConLectorDePantalla()
     // Only what a screen reader finds and presses: names, roles, states and press actions.
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Carnes")));
-    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Entrecot a la brasa")));
+    QVERIFY(abrirEntrecotConLector(pagina));
     CompuestosTablePage *tabla = nullptr;
     QTRY_VERIFY((tabla = qobject_cast<CompuestosTablePage *>(m_ventana->pila()->paginaActual())));
     const auto marcada = [this](const QString &nombre) {
@@ -729,14 +746,7 @@ void TestCartaPantalla::compuestoYMenuConLectorDePantalla()
     QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->procesando(), 10000);
     QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
     QCOMPARE(GBL::lstDocActual.size(), 2);
-    QVERIFY(QCoro::waitFor(GBL::oCn->getComanda(false, false)));
-    QStringList platos;
-    for (const DRowComanda &c : std::as_const(GBL::lstZelmora)) {
-        for (const DRowComandaList &l : c.lstPlatos) {
-            if (l.numeroMenu == 1)
-                platos << l.nombre;
-        }
-    }
+    const QStringList platos = platosDelPrimerComensal();
     QVERIFY2(platos.contains(QStringLiteral("Ensalada mixta")) && platos.contains(QStringLiteral("Albóndigas en salsa")),
              qPrintable(platos.join(QLatin1Char(','))));
 }
@@ -747,14 +757,11 @@ void TestCartaPantalla::tablaConFlechas()
     // cell chosen although the page builds its table anew.
     CartaPage *pagina = abrirCarta();
     QVERIFY(pagina);
-    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Carnes")));
-    QTRY_VERIFY(Pantalla::pulsarAccesible(pagina, QStringLiteral("Entrecot a la brasa")));
+    QVERIFY(abrirEntrecotConLector(pagina));
     QTRY_VERIFY(qobject_cast<CompuestosTablePage *>(m_ventana->pila()->paginaActual()));
     m_ventana->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_ventana.get()));
-    for (int i = 0; i < 50 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "celdas"); ++i)
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_ventana.get(), Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("celdas"));
+    QVERIFY(Pantalla::tabularHasta([](QWidget *w) { return w->objectName() == QLatin1String("celdas"); }));
     const auto marcada = [this](const QString &nombre) {
         QAccessibleInterface *celda = Pantalla::accesible(m_ventana->pila()->paginaActual(), nombre);
         return celda && celda->state().checked;

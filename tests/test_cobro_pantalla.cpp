@@ -28,8 +28,6 @@
 #include <QDir>
 #include <QTest>
 
-#include <functional>
-
 // Paying and splitting with the real pages against the reference service: from the order
 // page to the invoice, the printed bill and a part billed on its own.
 class TestCobroPantalla final : public QObject
@@ -390,18 +388,6 @@ void TestCobroPantalla::derechosDelArea()
 
 namespace {
 
-// Presses Tab until the control with the focus is the one wanted; false after a lap with none.
-bool tabularHasta(const std::function<bool(QWidget *)> &buscado)
-{
-    for (int i = 0; i < 300; ++i) {
-        QWidget *foco = QApplication::focusWidget();
-        if (foco && buscado(foco))
-            return true;
-        QTest::keyClick(foco ? foco : QApplication::activeWindow(), Qt::Key_Tab);
-    }
-    return false;
-}
-
 void teclaEnElFoco(Qt::Key tecla)
 {
     QTest::keyClick(QApplication::focusWidget(), tecla);
@@ -420,7 +406,7 @@ void TestCobroPantalla::soloConTeclado()
     QTRY_VERIFY((mesas = qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual())) && !mesas->controller()->cargando());
     // Every page on the way says what each thing to press is, to a screen reader too.
     QCOMPARE(Pantalla::nombresSinSentido(mesas), QStringList());
-    QVERIFY(tabularHasta([](QWidget *w) {
+    QVERIFY(Pantalla::tabularHasta([](QWidget *w) {
         auto *t = qobject_cast<TarjetaMesa *>(w);
         return t && t->mesa().idDocHotel == 0;
     }));
@@ -450,16 +436,16 @@ void TestCobroPantalla::soloConTeclado()
             return c && c->texto() == texto && c->isVisible();
         };
     };
-    QVERIFY(tabularHasta(conTexto(grupo)));
+    QVERIFY(Pantalla::tabularHasta(conTexto(grupo)));
     teclaEnElFoco(Qt::Key_Return);
     QTRY_COMPARE(pagina->controller()->rowGrupoActual().nombre, grupo);
-    QVERIFY(tabularHasta(conTexto(bebida)));
+    QVERIFY(Pantalla::tabularHasta(conTexto(bebida)));
     teclaEnElFoco(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(GBL::lstDocActual.size() == 1 && !pagina->controller()->procesando(), 10000);
     QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
 
     // Its amount in the current line's panel opens the line editor: 3 typed, then "Aceptar".
-    QVERIFY(tabularHasta([](QWidget *w) {
+    QVERIFY(Pantalla::tabularHasta([](QWidget *w) {
         return w->objectName() == QLatin1String("importe") && qobject_cast<CajaTexto *>(w) && w->isVisible();
     }));
     teclaEnElFoco(Qt::Key_Return);
@@ -469,7 +455,7 @@ void TestCobroPantalla::soloConTeclado()
     QCOMPARE(Pantalla::nombresSinSentido(editor), QStringList());
     QTest::keyClick(m_ventana.get(), Qt::Key_3);
     QTRY_COMPARE(caja(editor, QStringLiteral("valor_UDS"))->texto(), QStringLiteral("[3]"));
-    QVERIFY(tabularHasta([](QWidget *w) {
+    QVERIFY(Pantalla::tabularHasta([](QWidget *w) {
         auto *b = qobject_cast<QAbstractButton *>(w);
         return b && b->text() == QLatin1String("Aceptar");
     }));
@@ -479,7 +465,7 @@ void TestCobroPantalla::soloConTeclado()
     const double total = Dinero::redondear(3 * GBL::lstDocActual.first().precio);
 
     // Checkout from the app bar's icon; 100 typed on cash, "Facturar" pressed.
-    QVERIFY(tabularHasta([](QWidget *w) { return w->objectName() == QLatin1String("cobrar"); }));
+    QVERIFY(Pantalla::tabularHasta([](QWidget *w) { return w->objectName() == QLatin1String("cobrar"); }));
     teclaEnElFoco(Qt::Key_Return);
     CheckoutPage *cobro = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((cobro = qobject_cast<CheckoutPage *>(m_ventana->pila()->paginaActual()))
@@ -494,7 +480,7 @@ void TestCobroPantalla::soloConTeclado()
     QTRY_COMPARE(caja(cobro, QStringLiteral("importe_0"))->texto(), QStringLiteral("[0.0]"));
     for (const Qt::Key k : {Qt::Key_1, Qt::Key_0, Qt::Key_0})
         QTest::keyClick(m_ventana.get(), k);
-    QVERIFY(tabularHasta([](QWidget *w) {
+    QVERIFY(Pantalla::tabularHasta([](QWidget *w) {
         auto *b = qobject_cast<QAbstractButton *>(w);
         return b && b->text() == QLatin1String("Facturar");
     }));

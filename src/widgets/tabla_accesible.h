@@ -1,7 +1,8 @@
 #pragma once
 
+#include "parte_pintada.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 class TablaUnidades;
 
@@ -13,7 +14,6 @@ class TablaAccesible final : public QAccessibleWidget
 {
 public:
     explicit TablaAccesible(TablaUnidades *tabla);
-    ~TablaAccesible() override;
 
     int childCount() const override;
     QAccessibleInterface *child(int indice) const override;
@@ -27,5 +27,5 @@ private:
     TablaUnidades *tabla() const;
 
     // One interface per index ever asked for, kept until the table goes.
-    mutable QHash<int, QAccessible::Id> m_hijos;
+    PartesPintadas<int> m_hijos;
 };

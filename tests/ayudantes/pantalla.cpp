@@ -142,6 +142,17 @@ bool Pantalla::pulsarAccesible(QWidget *raiz, const QString &nombre)
     return true;
 }
 
+bool Pantalla::tabularHasta(const std::function<bool(QWidget *)> &buscado)
+{
+    for (int i = 0; i < 300; ++i) {
+        QWidget *foco = QApplication::focusWidget();
+        if (foco && buscado(foco))
+            return true;
+        QTest::keyClick(foco ? foco : QApplication::activeWindow(), Qt::Key_Tab);
+    }
+    return false;
+}
+
 void Pantalla::arrastrar(QWidget *destino, QPoint desde, QPoint hasta)
 {
     QTest::mousePress(destino, Qt::LeftButton, {}, desde);

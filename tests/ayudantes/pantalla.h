@@ -36,6 +36,9 @@ bool pulsar(QWidget *raiz, const QString &texto);
 QAccessibleInterface *accesible(QWidget *raiz, const QString &nombre);
 // Runs that object's press action, as a screen reader does; false without object or action.
 bool pulsarAccesible(QWidget *raiz, const QString &nombre);
+// Presses Tab until the control with the keyboard's focus is the one wanted; false after a
+// lap with none.
+bool tabularHasta(const std::function<bool(QWidget *)> &buscado);
 // Drags with the left mouse button pressed, in small steps as a hand would.
 void arrastrar(QWidget *destino, QPoint desde, QPoint hasta);
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "parte_pintada.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
+#include <QPoint>
 
 class TarjetaCocina;
 
@@ -12,7 +14,6 @@ class TarjetaAccesible final : public QAccessibleWidget
 {
 public:
     explicit TarjetaAccesible(TarjetaCocina *tarjeta);
-    ~TarjetaAccesible() override;
 
     int childCount() const override;
     QAccessibleInterface *child(int indice) const override;
@@ -26,5 +27,5 @@ private:
     TarjetaCocina *tarjeta() const;
 
     // One interface per cell ever asked for, kept until the card goes.
-    mutable QHash<QPoint, QAccessible::Id> m_celdas;
+    PartesPintadas<QPoint> m_celdas;
 };
