@@ -8,16 +8,32 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
+// Whether one of the arguments is one of those names.
+bool pide(int argc, char *argv[], std::initializer_list<const char *> nombres)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *n : nombres) {
+            if (std::strcmp(argv[i], n) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 // QApplication aborts without a display; say what to do instead.
-bool hayPantalla()
+bool hayPantalla(int argc, char *argv[])
 {
 #if defined(Q_OS_LINUX)
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || pide(argc, argv, {"-platform", "--platform"});
 #else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
     return true;
 #endif
 }
@@ -49,25 +65,16 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Termina en cuanto el menú se ha pintado (medidas)."));
     opciones.addOption(ajustes);
     opciones.addOption(salirTrasPintar);
-    // Read before any window: --version and --help answer on a machine without a display.
-    QStringList argumentos;
-    for (int i = 0; i < argc; ++i)
-        argumentos << QString::fromLocal8Bit(argv[i]);
-    if (!opciones.parse(argumentos)) {
-        std::fprintf(stderr, "comandas: %s\n(comandas --help para ver las opciones)\n", qPrintable(opciones.errorText()));
-        return 64;
-    }
-    if (opciones.isSet(QStringLiteral("version"))) {
-        std::printf("comandas %s\n", COMANDAS_VERSION_COMPLETA);
-        return 0;
-    }
-    if (opciones.isSet(QStringLiteral("help")) || opciones.isSet(QStringLiteral("help-all"))) {
-        // The usage line names the program as it was called.
+    // --version and --help answer on a machine without a display: no window is needed for them.
+    const bool soloTexto = pide(argc, argv, {"-v", "--version", "-h", "-?", "--help", "--help-all"});
+    if (soloTexto) {
         QCoreApplication nucleo(argc, argv);
-        std::fputs(qPrintable(opciones.helpText()), stdout);
+        QCoreApplication::setApplicationName(QStringLiteral("comandas"));
+        QCoreApplication::setApplicationVersion(QString::fromUtf8(COMANDAS_VERSION_COMPLETA));
+        opciones.process(nucleo);
         return 0;
     }
-    if (!hayPantalla()) {
+    if (!hayPantalla(argc, argv)) {
         std::fputs("No hay pantalla gráfica (ni DISPLAY ni WAYLAND_DISPLAY).\n"
                    "Arranque el programa desde el escritorio, o sin él con: xvfb-run -a comandas\n",
                    stderr);
@@ -75,7 +82,9 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("comandas"));
-    QApplication::setApplicationVersion(QStringLiteral(COMANDAS_VERSION));
+    QApplication::setApplicationVersion(QString::fromUtf8(COMANDAS_VERSION_COMPLETA));
+    // After the application took the options that are Qt's own (-platform, -style…).
+    opciones.process(app);
 
     GBL::rutaAjustes = opciones.isSet(ajustes) ? opciones.value(ajustes) : qEnvironmentVariable("COMANDAS_AJUSTES");
 
