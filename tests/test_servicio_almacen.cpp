@@ -147,6 +147,8 @@ void TestServicioAlmacen::loConfirmadoSobreviveAUnaCaida()
     QVERIFY2(diario.contains(QStringLiteral(": atiende en http://127.0.0.1:%1, base de datos ").arg(puertoOtraVez)), qPrintable(diario));
     QVERIFY2(diario.contains(QStringLiteral("comandas-servicio: rechazada prcs=12: Tipo de documento desconocido: 2")),
              qPrintable(diario));
+    QVERIFY2(diario.contains(QStringLiteral("comandas-servicio: rechazada prcs=25: Código de usuario incorrecto")),
+             qPrintable(diario));
     QVERIFY2(diario.endsWith(QStringLiteral("comandas-servicio: parado\n")), qPrintable(diario));
     QVERIFY(!diario.contains(QStringLiteral("987654")));
 }

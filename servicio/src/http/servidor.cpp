@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <utility>
 
-
 namespace servicio {
 
 namespace {
@@ -51,6 +50,17 @@ void responderJson(httplib::Response &res, const Json &cuerpo, int estado = 200)
     // Texts are checked on the way in; replacing any broken byte keeps one bad row from
     // silencing a whole answer.
     res.set_content(cuerpo.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), kTipoJson);
+}
+
+// The reason an answer gives for refusing, or nothing: {"error": "…"} alone or as the one row
+// of a list ("error": "" says there was none).
+std::string motivoDeRechazo(const Json &respuesta)
+{
+    const Json &fila = respuesta.is_array() && respuesta.size() == 1 ? respuesta.front() : respuesta;
+    if (!fila.is_object())
+        return {};
+    const auto error = fila.find("error");
+    return error != fila.end() && error->is_string() ? error->get<std::string>() : std::string();
 }
 
 void responderError(httplib::Response &res, const std::string &mensaje, int estado = 200)
@@ -225,11 +235,18 @@ void Servidor::responder(const std::string &clave, httplib::Response &res, F &&p
     const std::optional<Fallo> fallo = tomarFallo(clave);
     if (fallo && responderFallo(*fallo, res))
         return;
+    // One line for the journal per refusal: which procedure and why, never what the device sent.
+    // Some refusals are answers of their own (a wrong sign-in code is {"error": …}).
+    const auto anotarRechazo = [&clave](const char *motivo) {
+        std::fprintf(stderr, "comandas-servicio: rechazada %s: %s\n", clave.c_str(), motivo);
+    };
     try {
-        responderJson(res, procedimiento());
+        const Json respuesta = procedimiento();
+        if (const std::string motivo = motivoDeRechazo(respuesta); !motivo.empty())
+            anotarRechazo(motivo.c_str());
+        responderJson(res, respuesta);
     } catch (const ErrorServicio &e) {
-        // One line for the journal: which procedure and why, never what the device sent.
-        std::fprintf(stderr, "comandas-servicio: rechazada %s: %s\n", clave.c_str(), e.what());
+        anotarRechazo(e.what());
         responderError(res, e.what());
     }
     if (fallo && fallo->tipo == Fallo::Tipo::cortarTras)
