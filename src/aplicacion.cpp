@@ -42,7 +42,7 @@ void Aplicacion::prepararProceso()
     QAccessible::installFactory(&TablaAccesible::fabrica);
 }
 
-Aplicacion::Aplicacion(QObject *parent)
+Aplicacion::Aplicacion(PantallaInicial inicial, QObject *parent)
     : QObject(parent), m_ventana(std::make_unique<VentanaPrincipal>())
 {
     prepararProceso();
@@ -56,7 +56,7 @@ Aplicacion::Aplicacion(QObject *parent)
     PilaPaginas *pila = m_ventana->pila();
     Navegacion::instalar(pila);
     registrarRutas(pila);
-    pila->setRaiz(new MenuApp);
+    pila->setRaiz(new MenuApp(inicial));
 }
 
 void Aplicacion::registrarRutas(PilaPaginas *pila)

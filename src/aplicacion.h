@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu_controller.h"
+
 #include <QObject>
 
 #include <memory>
@@ -18,7 +20,7 @@ class Aplicacion final : public QObject
     Q_DISABLE_COPY_MOVE(Aplicacion)
 
 public:
-    explicit Aplicacion(QObject *parent = nullptr);
+    explicit Aplicacion(PantallaInicial inicial = PantallaInicial::menu, QObject *parent = nullptr);
     ~Aplicacion() override;
 
     VentanaPrincipal *ventana() const { return m_ventana.get(); }

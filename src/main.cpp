@@ -63,7 +63,11 @@ int main(int argc, char *argv[])
                                      QStringLiteral("fichero"));
     const QCommandLineOption salirTrasPintar(QStringLiteral("salir-tras-pintar"),
                                              QStringLiteral("Termina en cuanto el menú se ha pintado (medidas)."));
+    const QCommandLineOption pantalla(QStringLiteral("pantalla"),
+                                      QStringLiteral("Abre directamente esa pantalla: cocina o camarero."),
+                                      QStringLiteral("pantalla"));
     opciones.addOption(ajustes);
+    opciones.addOption(pantalla);
     opciones.addOption(salirTrasPintar);
     // --version and --help answer on a machine without a display: no window is needed for them.
     const bool soloTexto = pide(argc, argv, {"-v", "--version", "-h", "-?", "--help", "--help-all"});
@@ -86,11 +90,23 @@ int main(int argc, char *argv[])
     // After the application took the options that are Qt's own (-platform, -style…).
     opciones.process(app);
 
+    PantallaInicial inicial = PantallaInicial::menu;
+    if (opciones.isSet(pantalla)) {
+        const QString nombre = opciones.value(pantalla);
+        if (nombre == QLatin1String("cocina")) {
+            inicial = PantallaInicial::cocina;
+        } else if (nombre == QLatin1String("camarero")) {
+            inicial = PantallaInicial::camarero;
+        } else {
+            std::fprintf(stderr, "comandas: pantalla desconocida «%s» (cocina o camarero)\n", qPrintable(nombre));
+            return 64;
+        }
+    }
     GBL::rutaAjustes = opciones.isSet(ajustes) ? opciones.value(ajustes) : qEnvironmentVariable("COMANDAS_AJUSTES");
 
     int estado = 0;
     {
-        Aplicacion aplicacion;
+        Aplicacion aplicacion(inicial);
         aplicacion.ventana()->show();
         SalidaTrasPintar salida;
         if (opciones.isSet(salirTrasPintar))

@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+Q_DECLARE_METATYPE(PantallaInicial)
+
 namespace {
 
 // Stands in for the configuration page: saves new station numbers and closes.
@@ -42,6 +44,20 @@ protected:
     QWidget *construirCuerpo() override { return new QWidget; }
 };
 
+// Stands in for a working mode's page: only its name is looked at.
+class PaginaModo final : public Pagina
+{
+public:
+    explicit PaginaModo(const QString &nombre)
+    {
+        setObjectName(nombre);
+        setControlador(new Controlador(this));
+    }
+
+protected:
+    QWidget *construirCuerpo() override { return new QWidget; }
+};
+
 } // namespace
 
 class TestMenu final : public QObject
@@ -59,9 +75,11 @@ private slots:
     void botonesAccesibles();
     void versionYApariencia();
     void arrastrarConElRaton();
+    void pantallaInicial_data();
+    void pantallaInicial();
 
 private:
-    void abrir();
+    void abrir(PantallaInicial inicial = PantallaInicial::menu);
     QStringList botones() const;
 
     std::unique_ptr<EntornoPruebas> m_entorno;
@@ -88,16 +106,22 @@ void TestMenu::cleanup()
     m_entorno.reset();
 }
 
-void TestMenu::abrir()
+void TestMenu::abrir(PantallaInicial inicial)
 {
     m_ventana = std::make_unique<VentanaPrincipal>();
     Navegacion::instalar(m_ventana->pila());
     m_ventana->pila()->registrarRuta(QLatin1String(Rutas::kConfig),
                                      [](const QVariantList &) { return new PaginaGuardar; });
-    m_ventana->pila()->setRaiz(new MenuApp);
+    for (const char *ruta : {Rutas::kCocina, Rutas::kAreasVenta}) {
+        m_ventana->pila()->registrarRuta(QLatin1String(ruta), [ruta](const QVariantList &) {
+            return new PaginaModo(QLatin1String(ruta));
+        });
+    }
+    m_ventana->pila()->setRaiz(new MenuApp(inicial));
     m_ventana->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_ventana.get()));
-    QTRY_VERIFY(Pantalla::boton(m_ventana.get(), QStringLiteral("Salir")));
+    if (inicial == PantallaInicial::menu)
+        QTRY_VERIFY(Pantalla::boton(m_ventana.get(), QStringLiteral("Salir")));
 }
 
 QStringList TestMenu::botones() const
@@ -207,6 +231,46 @@ void TestMenu::arrastrarConElRaton()
     const QPoint inicio(8, vista->height() - 10);
     Pantalla::arrastrar(vista, inicio, QPoint(8, 10));
     QTRY_VERIFY(scroll->verticalScrollBar()->value() > 30);
+}
+
+void TestMenu::pantallaInicial_data()
+{
+    QTest::addColumn<PantallaInicial>("inicial");
+    QTest::addColumn<QString>("puestoCam");
+    QTest::addColumn<QString>("puesto");
+    QTest::addColumn<QString>("pagina");
+    QTest::addColumn<QString>("aviso");
+    const QString menu = QStringLiteral("MenuApp");
+    QTest::newRow("cocina") << PantallaInicial::cocina << "89" << "85" << QString::fromLatin1(Rutas::kCocina) << QString();
+    QTest::newRow("camarero") << PantallaInicial::camarero << "89" << "85" << QString::fromLatin1(Rutas::kAreasVenta)
+                              << QString();
+    QTest::newRow("cocina sin puesto") << PantallaInicial::cocina << "89" << QString() << menu
+                                       << "Este dispositivo no tiene puesto de cocina. Póngalo en Configuración.";
+    QTest::newRow("camarero sin puesto") << PantallaInicial::camarero << QString() << "85" << menu
+                                         << "Este dispositivo no tiene puesto de camarero. Póngalo en Configuración.";
+}
+
+void TestMenu::pantallaInicial()
+{
+    QFETCH(PantallaInicial, inicial);
+    QFETCH(QString, puestoCam);
+    QFETCH(QString, puesto);
+    QFETCH(QString, pagina);
+    QFETCH(QString, aviso);
+    m_entorno->guardarAjustes({{"puesto_cam", puestoCam}, {"puesto", puesto}});
+    DialogosGuion dialogos;
+    abrir(inicial);
+    QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), pagina);
+    if (aviso.isEmpty()) {
+        QCOMPARE(dialogos.vistos.size(), 0);
+        // Back from the mode it opened in, the menu is there as usual.
+        m_ventana->pila()->volver();
+        QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("MenuApp"));
+    } else {
+        QTRY_COMPARE(dialogos.vistos.size(), 1);
+        QCOMPARE(dialogos.vistos.first().texto, aviso);
+    }
+    QVERIFY(Pantalla::boton(m_ventana.get(), QStringLiteral("Salir")));
 }
 
 QTEST_MAIN(TestMenu)

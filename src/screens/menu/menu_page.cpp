@@ -13,11 +13,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-MenuApp::MenuApp(QWidget *parent) : Pagina(parent)
+MenuApp::MenuApp(PantallaInicial inicial, QWidget *parent) : Pagina(parent)
 {
     setObjectName(QStringLiteral("MenuApp"));
     barra()->setTitulo(QStringLiteral("Gestión de comandas"));
-    m_controller = new MenuMainController(this);
+    m_controller = new MenuMainController(inicial, this);
     setControlador(m_controller);
 }
 

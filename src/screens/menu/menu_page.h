@@ -1,8 +1,7 @@
 #pragma once
 
+#include "menu_controller.h"
 #include "pagina.h"
-
-class MenuMainController;
 
 // The main menu: the working modes this device's settings allow, and "Salir".
 class MenuApp final : public Pagina
@@ -11,7 +10,7 @@ class MenuApp final : public Pagina
     Q_DISABLE_COPY_MOVE(MenuApp)
 
 public:
-    explicit MenuApp(QWidget *parent = nullptr);
+    explicit MenuApp(PantallaInicial inicial = PantallaInicial::menu, QWidget *parent = nullptr);
 
     static constexpr auto kVersion = "Versión 1.0.32";
 
