@@ -9,6 +9,7 @@ set(PERMITIDAS_reglas base reglas)
 set(PERMITIDAS_peticion base peticion)
 set(PERMITIDAS_procedimientos base almacen reglas peticion procedimientos)
 set(PERMITIDAS_http base almacen reglas peticion procedimientos http)
+set(PERMITIDAS_arranque base arranque)
 
 get_filename_component(FUENTES "${FUENTES}" ABSOLUTE)
 set(errores "")

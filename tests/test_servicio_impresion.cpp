@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private slots:
     void cleanup() { terminar(); }
     void imprimirComandaDejaUnTicket_data();
     void imprimirComandaDejaUnTicket();
+    void colaEnOtraCarpeta();
     void nadaQueImprimir();
     void impresionQueFalla();
     void partirTicket_data();
@@ -123,6 +126,23 @@ void TestServicioImpresion::imprimirComandaDejaUnTicket()
     QCOMPARE(despues.mid(0, 2), ficheros);
     QCOMPARE(lineasDeFichero(QDir(s->colaImpresion()).filePath(ficheros.at(1))), comanda);
     QVERIFY2(s->dialogos.vistos.isEmpty(), qPrintable(s->dialogos.vistos.value(0).texto));
+}
+
+void TestServicioImpresion::colaEnOtraCarpeta()
+{
+    // A spooler's folder of its own, as an installed service has it.
+    QTemporaryDir spool;
+    s.reset();
+    s = std::make_unique<ServicioPrueba>(servicio::OpcionesServidor{.colaImpresion = spool.filePath("cola").toStdString()});
+    cargarSala();
+    abrirPrimeraMesa();
+    QVERIFY(ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo, 1)));
+    QVERIFY(ok(GBL::oCn->imprimirComanda()));
+    const QStringList ficheros = ficherosEnCola(spool.filePath("cola"));
+    QCOMPARE(ficheros.size(), 1);
+    QVERIFY(ficheros.first().endsWith(QLatin1String("-comanda.txt")));
+    const QDir junto = QFileInfo(QString::fromStdString(s->almacen().db().getFilename())).dir();
+    QVERIFY(!junto.exists(QStringLiteral("cola-impresion")));
 }
 
 void TestServicioImpresion::nadaQueImprimir()

@@ -72,6 +72,8 @@ void ServicioPrueba::cerrarCobrado(qint64 documento)
 
 QString ServicioPrueba::colaImpresion() const
 {
+    if (!m_opciones.colaImpresion.empty())
+        return QString::fromStdString(m_opciones.colaImpresion.string());
     return m_dir.filePath(QStringLiteral("cola-impresion"));
 }
 

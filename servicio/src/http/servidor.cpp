@@ -85,7 +85,7 @@ Servidor::Servidor(Almacen &almacen, OpcionesServidor opciones)
                                      ColaTrabajo::Espera espera;
                                      a.esperarLote(lote);
                                  },
-                                 opciones.idsDeCambio})
+                                 opciones.idsDeCambio, opciones.colaImpresion})
     , m_http(std::make_unique<ServidorHttp>())
     , m_controlDeFallos(opciones.controlDeFallos)
 {

@@ -15,7 +15,8 @@ Procedimientos::Procedimientos(Almacen &almacen, OpcionesProcedimientos opciones
                                          : [](Almacen &a, std::uint64_t lote) { a.esperarLote(lote); })
     , m_idsDeCambio(opciones.idsDeCambio)
     , m_cambios(almacen)
-    , m_impresion(carpetaImpresionDe(almacen.db().getFilename()))
+    , m_impresion(opciones.colaImpresion.empty() ? carpetaImpresionDe(almacen.db().getFilename())
+                                                 : std::move(opciones.colaImpresion))
 {
 }
 

@@ -12,6 +12,8 @@
 #include "reglas/impresion.h"
 #include "reglas/partes.h"
 
+#include <filesystem>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,6 +38,8 @@ struct OpcionesProcedimientos
     // A change sent with an id is done once: a repeat of the id gets the first answer. The
     // version answer says so, and only then do devices send ids.
     bool idsDeCambio = true;
+    // The folder kitchen tickets are left in for the spooler; none: beside the database file.
+    std::filesystem::path colaImpresion;
 };
 
 // The procedures of the management service over the store. Each runs under the
