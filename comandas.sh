@@ -2,6 +2,7 @@
 # Prepara la máquina (Debian 12), compila y arranca el programa o sus pruebas.
 #   ./comandas.sh demo     arranca el programa con un perfil de demostración
 #   ./comandas.sh pruebas  compila con sanitizadores y pasa todas las pruebas
+#   ./comandas.sh paquetes construye los paquetes de Debian (comandas y comandas-servicio)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -88,6 +89,30 @@ pruebas() {
   ctest --test-dir build-pruebas --output-on-failure --parallel "$(nproc)" --timeout 300
 }
 
+# The two Debian packages, built with Debian's hardening flags, in build-paquetes/. The
+# release's own optimisation stands, and no debug information is made: the files are stripped.
+paquetes() {
+  PAQUETES+=(dpkg-dev)
+  instalar_paquetes
+  local dir=build-paquetes
+  rm -f "$dir"/*.deb
+  export DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    compilar "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCOMANDAS_PAQUETE=ON \
+      -DCOMANDAS_TESTS=OFF -DCOMANDAS_BENCH=OFF
+  (cd "$dir" && cpack -G DEB)
+  echo ">> Paquetes:"
+  ls -1 "$dir"/*.deb
+}
+
+# The built packages checked as an installation sees them (paquetes/comprobar.sh).
+comprobar_paquetes() {
+  PAQUETES+=(dpkg-dev lintian curl desktop-file-utils systemd)
+  instalar_paquetes
+  bash paquetes/comprobar.sh build-paquetes
+}
+
 # Each libFuzzer target for a while (seconds, 20 by default) from its seeds; a crash, hang or
 # sanitizer report stops that target, the others still run, and all findings are listed at the
 # end, which then fails. New inputs go to build-fuzz/corpus/, findings to build-fuzz/hallazgos/.
@@ -121,6 +146,8 @@ fuzz() {
 case "${1:-}" in
   demo) demo ;;
   pruebas) pruebas ;;
+  paquetes) paquetes ;;
+  comprobar-paquetes) comprobar_paquetes ;;
   fuzz) fuzz "${2:-}" ;;
-  *) echo "Uso: $0 demo | pruebas | fuzz [segundos]" >&2; exit 64 ;;
+  *) echo "Uso: $0 demo | pruebas | paquetes | comprobar-paquetes | fuzz [segundos]" >&2; exit 64 ;;
 esac

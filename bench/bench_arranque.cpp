@@ -1,5 +1,7 @@
 // Start-up of the whole program until its main menu has been painted, beside a bare
 // Qt window with one label, in the same run. Prints medians of wall time and peak memory.
+//   bench_arranque [rondas] [programa]   (by default the program of this build; an installed
+//                                          one, /usr/bin/comandas, measures the package)
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -78,8 +80,8 @@ int main(int argc, char *argv[])
         f.write("[General]\npuesto=85\npuesto_cam=89\ncocina_cam=85\nurl_server=127.0.0.1\npuerto=8000\n");
     }
     const std::string bin = QCoreApplication::applicationDirPath().toStdString();
-    const std::vector<std::string> programa{bin + "/../src/comandas", "--salir-tras-pintar", "--ajustes",
-                                            ajustes.toStdString()};
+    const std::string ejecutable = argc > 2 ? std::string(argv[2]) : bin + "/../src/comandas";
+    const std::vector<std::string> programa{ejecutable, "--salir-tras-pintar", "--ajustes", ajustes.toStdString()};
     const std::vector<std::string> base{bin + "/ventana_minima"};
 
     // Warm the file cache so both sides start from the same state.
@@ -98,11 +100,12 @@ int main(int argc, char *argv[])
     }
     const double tp = mediana(tP), tb = mediana(tB);
     const long mp = mediana(mP), mb = mediana(mB);
+    std::printf("programa: %s\n", ejecutable.c_str());
     std::printf("plataforma Qt: %s, rondas: %d\n", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(), rondas);
     std::printf("arranque hasta el menú pintado: mediana %.1f ms\n", tp);
     std::printf("ventana Qt mínima:              mediana %.1f ms\n", tb);
-    std::printf("razón de tiempo:   %.2f (objetivo <= 1.5)\n", tp / tb);
-    std::printf("memoria pico: programa %ld KiB, ventana mínima %ld KiB, razón %.2f (objetivo <= 1.5)\n", mp, mb,
+    std::printf("razón de tiempo:   %.2f (objetivo <= 1.3)\n", tp / tb);
+    std::printf("memoria pico: programa %ld KiB, ventana mínima %ld KiB, razón %.2f (objetivo <= 1.3)\n", mp, mb,
                 double(mp) / double(mb));
     return 0;
 }

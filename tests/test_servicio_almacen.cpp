@@ -290,6 +290,15 @@ void TestServicioAlmacen::copiaMientrasSeEscribe()
     const double enCopia = q.getColumn(0).getDouble();
     QVERIFY2(enCopia >= antesDeLaCopia && enCopia <= durante + kDispositivos,
              qPrintable(QStringLiteral("%1 en la copia, %2 antes de copiar, %3 al acabar").arg(enCopia).arg(antesDeLaCopia).arg(durante)));
+
+    // A copy that cannot be written says which file, and fails.
+    const QString sinCarpeta = dir.filePath(QStringLiteral("no-existe/copia.sqlite"));
+    copiar.start(QStringLiteral(COMANDAS_SERVICIO_BIN), {QStringLiteral("--base-datos"), base, QStringLiteral("--copia"), sinCarpeta});
+    QVERIFY(copiar.waitForFinished(30000));
+    QCOMPARE(copiar.exitCode(), 1);
+    const QString error = QString::fromUtf8(copiar.readAllStandardError());
+    QVERIFY2(error.startsWith(QStringLiteral("comandas-servicio: no se puede crear la copia %1.parcial: ").arg(sinCarpeta)),
+             qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestServicioAlmacen)

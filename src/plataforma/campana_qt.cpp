@@ -2,13 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QLibrary>
 
 void CampanaDiferida::sonar()
 {
     if (!m_intentado) {
         m_intentado = true;
-        const QStringList sitios{QCoreApplication::applicationDirPath(), QStringLiteral(COMANDAS_DIR_MODULOS)};
+        const QDir programa(QCoreApplication::applicationDirPath());
+        const QStringList sitios{programa.path(), programa.filePath(QStringLiteral(COMANDAS_DIR_MODULOS))};
         for (const QString &sitio : sitios) {
             QLibrary modulo(sitio + QStringLiteral("/comandas_campana"));
             m_sonar = reinterpret_cast<Sonar>(modulo.resolve("comandas_sonar_campana"));

@@ -11,7 +11,11 @@ void Iconos::cargarFuente()
 {
     if (!s_familia.isEmpty())
         return;
+#ifdef COMANDAS_FUENTE_ICONOS
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(COMANDAS_FUENTE_ICONOS));
+#else
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fuentes/MaterialIcons-Regular.ttf"));
+#endif
     const QStringList familias = QFontDatabase::applicationFontFamilies(id);
     s_familia = familias.isEmpty() ? QStringLiteral("Material Icons") : familias.first();
 }

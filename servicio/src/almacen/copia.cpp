@@ -12,6 +12,19 @@
 
 namespace servicio {
 
+namespace {
+
+SQLite::Database abrirCopia(const std::string &fichero)
+{
+    try {
+        return SQLite::Database(fichero, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } catch (const SQLite::Exception &e) {
+        throw std::runtime_error("no se puede crear la copia " + fichero + ": " + e.what());
+    }
+}
+
+} // namespace
+
 int copiarBase(const std::string &origen, const std::string &destino)
 {
     namespace fs = std::filesystem;
@@ -25,7 +38,7 @@ int copiarBase(const std::string &origen, const std::string &destino)
     {
         SQLite::Database fuente(origen, SQLite::OPEN_READONLY);
         fuente.setBusyTimeout(5000);
-        SQLite::Database copia(provisional, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database copia = abrirCopia(provisional);
         SQLite::Backup respaldo(copia, fuente);
         // All pages in one step: one read transaction, one moment. Busy or locked only while
         // the service checkpoints; then try again.

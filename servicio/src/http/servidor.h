@@ -48,7 +48,7 @@ struct OpcionesServidor
     bool controlDeFallos = false;
     // Changes sent with an id are done once (see OpcionesProcedimientos).
     bool idsDeCambio = true;
-    std::filesystem::path colaImpresion; // see OpcionesProcedimientos
+    std::filesystem::path colaImpresion{}; // see OpcionesProcedimientos
 };
 
 // The HTTP face of the service: the three endpoints under /WcfServiceLibraryMorlant/,

@@ -39,7 +39,7 @@ struct OpcionesProcedimientos
     // version answer says so, and only then do devices send ids.
     bool idsDeCambio = true;
     // The folder kitchen tickets are left in for the spooler; none: beside the database file.
-    std::filesystem::path colaImpresion;
+    std::filesystem::path colaImpresion{};
 };
 
 // The procedures of the management service over the store. Each runs under the
