@@ -315,18 +315,12 @@ int main(int argc, char *argv[])
     const std::string otrasImpresoras = respuesta(-1, 11).dump();
     QElapsedTimer reloj;
     std::vector<double> tiempos;
-    std::vector<double> cpuEntera;
-    std::vector<double> cpuLectura;
     for (int i = 0; i < 7; ++i) {
         reloj.restart();
-        const double cpu0 = cpuHiloMs();
         leer(i % 2 ? otrasImpresoras : bytes);
-        const double cpu1 = cpuHiloMs();
         k->repartirComandas();
         pintarYa(ventana);
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
-        cpuLectura.push_back(cpu1 - cpu0);
-        cpuEntera.push_back(cpuHiloMs() - cpu1);
         // The cards of the page before are freed here, outside the measure, not piled up.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -386,20 +380,28 @@ int main(int argc, char *argv[])
             std::printf("      %s «%s»\n", objeto->metaObject()->className(), qPrintable(objeto->objectName()));
     }
 
-    // (e) a poll that brings what is shown, and (f) one that changes one order; both from
-    // the answer's bytes, as (a).
-    // The screen's share of a poll is measured from the records read: reading the answer
-    // costs the same whatever the screen then does, and is shown apart.
-    const auto sondeo = [&](const std::string &respuestaSondeo, MesaWidget *esperada) {
+    // (e) a poll that brings what is shown, beside one that draws the whole page anew, and
+    // (f) one that changes one order. Each as the screen lives it, from the request over
+    // loopback to the settled page, the read counted: the interface thread's processor time.
+    const auto sondeo = [&](const std::string &respuestaSondeo, bool entera) {
+        servicio.poner(respuestaSondeo);
         asentar();
         contador.pintados.clear();
         contador.activo = true;
-        leer(respuestaSondeo);
         const double cpu0 = cpuHiloMs();
+        QCoro::waitFor(GBL::oCn->getComanda(false, false, 2));
         k->repartirComandas();
-        asentar();
+        if (entera)
+            pintarYa(ventana);
+        else
+            asentar();
         const double cpu = cpuHiloMs() - cpu0;
         contador.activo = false;
+        // The cards of a page drawn anew are freed here, outside the measure.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return cpu;
+    };
+    const auto repintados = [&](MesaWidget *esperada) {
         int laTarjeta = 0, cuenta = 0, otros = 0;
         for (const auto &[objeto, veces] : contador.pintados) {
             if (objeto == esperada)
@@ -409,31 +411,44 @@ int main(int argc, char *argv[])
             else
                 ++otros;
         }
-        return std::tuple{cpu, laTarjeta, cuenta, otros};
+        return std::tuple{laTarjeta, cuenta, otros};
     };
     const auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double entera = mediana(cpuEntera);
-    const std::string mostrada = servicio.actual();
-    std::vector<double> cpuQuieta;
-    int otrosQuieta = 0, cuentaQuieta = 0;
-    for (int i = 0; i < 15; ++i) {
-        const auto [cpu, laTarjeta, cuenta, otros] = sondeo(mostrada, nullptr);
-        cpuQuieta.push_back(cpu);
-        otrosQuieta += otros + laTarjeta;
-        cuentaQuieta += cuenta;
+    // In pairs, which side goes first alternating; the whole page changes printers each time.
+    // First the page shows what the service has now (the mark of (b) changed it).
+    sondeo(servicio.actual(), true);
+    std::vector<double> cpuQuieta, cpuEnteraSondeo, razonesQuieta;
+    int otrosQuieta = 0, cuentaQuieta = 0, repetidas = 0;
+    for (int i = 0; i < 16; ++i) {
+        double quieta = 0, entera = 0;
+        for (int lado = 0; lado < 2; ++lado) {
+            if ((lado == 0) == (i % 2 == 0)) {
+                quieta = sondeo(servicio.actual(), false);
+                repetidas += GBL::oCn->comandaRepetida ? 1 : 0;
+                const auto [laTarjeta, cuenta, otros] = repintados(nullptr);
+                otrosQuieta += laTarjeta + otros;
+                cuentaQuieta += cuenta;
+            } else {
+                entera = sondeo(servicio.actual() == bytes ? otrasImpresoras : bytes, true);
+            }
+        }
+        cpuQuieta.push_back(quieta);
+        cpuEnteraSondeo.push_back(entera);
+        razonesQuieta.push_back(quieta / entera);
     }
-    const double quieta = mediana(cpuQuieta);
-    std::printf("    procesador de la página entera, leída ya la respuesta: %.1f ms; leer la respuesta (igual en "
-                "todo sondeo): %.1f ms\n",
-                entera, mediana(cpuLectura));
-    std::printf("(e) sondeo sin cambios, leída ya la respuesta: procesador %.2f ms = %.1f %% de la página entera "
-                "(objetivo <= 10 %%); widgets repintados en 15 sondeos: cuenta atrás %d, otros %d (objetivo: solo la "
-                "cuenta atrás)\n",
-                quieta, 100.0 * quieta / entera, cuentaQuieta, otrosQuieta);
+    std::sort(razonesQuieta.begin(), razonesQuieta.end());
+    const double entera = mediana(cpuEnteraSondeo);
+    std::printf("(e) sondeo sin cambios, lectura incluida: procesador mediana %.2f ms (página entera, lectura incluida: "
+                "%.1f ms); por pareja min/mediana/max %.1f / %.1f / %.1f %% (objetivo <= 10 %%); no leídos de nuevo "
+                "%d de 16; widgets repintados: cuenta atrás %d, otros %d (objetivo: solo la cuenta atrás)\n",
+                mediana(cpuQuieta), entera, 100.0 * razonesQuieta.front(), 100.0 * razonesQuieta[razonesQuieta.size() / 2],
+                100.0 * razonesQuieta.back(), repetidas, cuentaQuieta, otrosQuieta);
     // The first card of the first zone: its second line gets a unit prepared.
+    sondeo(bytes, true);
+    const std::string mostrada = servicio.actual();
     MesaWidget *primera = nullptr;
     for (MesaWidget *m : pagina->findChildren<MesaWidget *>()) {
         if (m->zona() == 0 && m->comanda().idDoc == 1)
@@ -446,9 +461,10 @@ int main(int argc, char *argv[])
             break;
         }
     }
-    const auto [cpuUna, laTarjeta, cuentaUna, otrosUna] = sondeo(unCambio.dump(), primera);
-    std::printf("(f) sondeo que cambia un pedido, leída ya la respuesta: procesador %.2f ms = %.1f %% de la página "
-                "entera; repintados: la tarjeta %d, cuenta atrás %d, otros %d (objetivo: solo esa tarjeta)\n",
+    const double cpuUna = sondeo(unCambio.dump(), false);
+    const auto [laTarjeta, cuentaUna, otrosUna] = repintados(primera);
+    std::printf("(f) sondeo que cambia un pedido, lectura incluida: procesador %.2f ms = %.1f %% de la página entera; "
+                "repintados: la tarjeta %d, cuenta atrás %d, otros %d (objetivo: solo esa tarjeta)\n",
                 cpuUna, 100.0 * cpuUna / entera, laTarjeta, cuentaUna, otrosUna);
     for (const auto &[objeto, veces] : contador.pintados) {
         if (objeto != primera && objeto->objectName() != QLatin1String("contador"))

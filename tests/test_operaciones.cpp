@@ -136,6 +136,7 @@ private slots:
     void soloFijos();
     void versionDeDatos();
     void cocinaIlegibleConservaLaLista();
+    void cocinaRepetidaNoSeVuelveALeer();
 };
 
 void TestOperaciones::consultas_data()
@@ -375,6 +376,46 @@ void TestOperaciones::cocinaIlegibleConservaLaLista()
     QVERIFY(c.dialogos.vistos.first().texto.startsWith(
         QStringLiteral("Respuesta no válida del servicio: «udsTotal» debe ser un número con decimales")));
     QVERIFY(c.dialogos.vistos.first().texto.contains(QStringLiteral("Proceso: getComanda")));
+}
+
+void TestOperaciones::cocinaRepetidaNoSeVuelveALeer()
+{
+    ConexionPrueba c;
+    const QByteArray dos = R"([{"idDoc":31,"comandaList":[]},{"idDoc":32,"comandaList":[]}])";
+    const QByteArray una = R"([{"idDoc":33,"comandaList":[]}])";
+    const QByteArray ilegible = R"([{"idDoc":34,"comandaList":[{"idArticulo":1,"udsTotal":"2"}]}])";
+    struct Paso
+    {
+        const char *que;
+        QByteArray respuesta;
+        bool soloPendiente;
+        bool ok;
+        bool repetida;
+        QList<qint64> docs;
+    };
+    const QList<Paso> pasos = {
+        {"la primera se lee", dos, false, true, false, {31, 32}},
+        {"la misma otra vez no se lee, y da lo que dio leerla", dos, false, true, true, {31, 32}},
+        {"los mismos bytes a otra petición se leen", dos, true, true, false, {31, 32}},
+        {"otros bytes se leen", una, true, true, false, {33}},
+        {"una ilegible deja la lista", ilegible, true, false, false, {33}},
+        {"la misma ilegible tampoco vale", ilegible, true, false, false, {33}},
+        {"tras ella se lee lo que venga", una, true, true, false, {33}},
+        {"un error del servicio no se guarda", R"({"error":"Sin cocina"})", true, false, false, {}},
+        {"ni se toma por repetido", R"({"error":"Sin cocina"})", true, false, false, {}},
+    };
+    for (const Paso &paso : pasos) {
+        c.servidor.guion = {RespuestaGuion::json(paso.respuesta)};
+        // The screen changes the list it was given in place; a repeat must not see that.
+        if (paso.repetida)
+            GBL::lstZelmora.removeFirst();
+        QCOMPARE_EQ(esperar(GBL::oCn->getComanda(paso.soloPendiente, false)), paso.ok);
+        QVERIFY2(GBL::oCn->comandaRepetida == paso.repetida, paso.que);
+        QList<qint64> docs;
+        for (const DRowComanda &comanda : std::as_const(GBL::lstZelmora))
+            docs.append(comanda.idDoc);
+        QVERIFY2(docs == paso.docs, paso.que);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOperaciones)

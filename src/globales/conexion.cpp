@@ -70,10 +70,8 @@ QString descripcionFallo(const QNetworkReply *reply, int seconds)
 }
 
 // The service answers JSON, a bare text, or an HTML page from whatever sits in front of it.
-Json decodificar(QNetworkReply *reply)
+Json decodificar(const QByteArray &cuerpo, const QString &tipo)
 {
-    const QByteArray cuerpo = reply->readAll();
-    const QString tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (tipo.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
         if (cuerpo.trimmed().isEmpty())
             return nullptr;
@@ -180,13 +178,15 @@ QString ConexionWCF::endpoint(int tipoPrograma) const
 }
 
 QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString postBody, int seconds,
-                                          int tipoPrograma)
+                                          int tipoPrograma, CuerpoConocido *conocido)
 {
     QPointer<ConexionWCF> self(this);
     url = query;
     error.clear();
     incierto = false;
     Json respuesta = Json::array();
+    if (conocido)
+        conocido->repetido = false;
 
     const bool hayRed = co_await Utils::checkConnectivity();
     if (!self)
@@ -234,10 +234,17 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
             || fallo.contains(QLatin1String("took longer")))
             fallo = QStringLiteral("Error de tiempo de espera.\n") + fallo;
     } else {
-        try {
-            valor = decodificar(reply);
-        } catch (const std::exception &e) {
-            fallo = QString::fromUtf8(e.what());
+        const QByteArray cuerpo = reply->readAll();
+        if (conocido && !conocido->bytes.isEmpty() && cuerpo == conocido->bytes) {
+            conocido->repetido = true;
+        } else {
+            if (conocido)
+                conocido->bytes = cuerpo;
+            try {
+                valor = decodificar(cuerpo, reply->header(QNetworkRequest::ContentTypeHeader).toString());
+            } catch (const std::exception &e) {
+                fallo = QString::fromUtf8(e.what());
+            }
         }
     }
     reply->deleteLater();
@@ -254,6 +261,8 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
         co_return respuesta;
     }
 
+    if (conocido && conocido->repetido)
+        co_return respuesta;
     respuesta = interpretar(std::move(valor), &error);
     co_return respuesta;
 }

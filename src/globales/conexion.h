@@ -62,13 +62,25 @@ public:
     // The service said (in its version answer) that it does a change sent with an id once,
     // however many times it arrives: changes then carry one.
     bool idsDeCambio = false;
+    // The last kitchen poll brought, byte for byte, what the one before it brought and read:
+    // it was not read again, and the list is what that reading gave.
+    bool comandaRepetida = false;
+
+    // The bytes of the last answer read, so that the same bytes again are not read twice.
+    struct CuerpoConocido
+    {
+        QByteArray bytes;
+        bool repetido = false; // the answer was those bytes: nothing was read
+    };
 
     // A new change's id; empty when the service does not keep them.
     QString nuevoIdCambio() const;
 
-    // The answer list: always a JSON array, empty after any failure.
+    // The answer list: always a JSON array, empty after any failure. With `conocido`, an answer
+    // of the same bytes is not read (an empty list, `repetido` set); another one's bytes are kept.
     QCoro::Task<nlohmann::json> getJsonWCF(QString query, QString metodo = QStringLiteral("GET"),
-                                           QString postBody = {}, int seconds = 20, int tipoPrograma = 1);
+                                           QString postBody = {}, int seconds = 20, int tipoPrograma = 1,
+                                           CuerpoConocido *conocido = nullptr);
     QCoro::Task<nlohmann::json> getJsonPostWCF(QString body);
     // Shows and clears the pending error; true when there was one.
     QCoro::Task<bool> showError();
@@ -159,4 +171,13 @@ private:
     void leerDocActual(const nlohmann::json &lista);
     QCoro::Task<bool> enviar(QString nombre, DRowPost post);
     QCoro::Task<bool> guardarDocActual(QString nombre, DRowPost post);
+
+    // The last kitchen answer read without error: the request, its bytes and its records.
+    struct ComandaLeida
+    {
+        QString peticion;
+        CuerpoConocido cuerpo;
+        QList<DRowComanda> comandas;
+    };
+    ComandaLeida m_comandaLeida;
 };

@@ -138,11 +138,30 @@ QCoro::Task<bool> ConexionWCF::imprimirCheckOut(QString jsonCheckOut, QString js
 
 QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, int tipoPrograma)
 {
-    co_return co_await consultaLista(QStringLiteral("getComanda"),
-                                     QStringLiteral("&accion=GetComandaVextra&soloPendiente=%1&chkSonido=%2")
-                                         .arg(soloPendiente ? 1 : 0)
-                                         .arg(chkSonido ? 1 : 0),
-                                     &GBL::lstZelmora, 20, tipoPrograma);
+    QPointer<ConexionWCF> self(this);
+    proceso = QStringLiteral("getComanda");
+    const QString query = QStringLiteral("&accion=GetComandaVextra&soloPendiente=%1&chkSonido=%2")
+                              .arg(soloPendiente ? 1 : 0)
+                              .arg(chkSonido ? 1 : 0);
+    // Most polls bring what the last one did: reading it again would be most of their cost.
+    const QString peticion = endpoint(tipoPrograma) + query;
+    if (m_comandaLeida.peticion != peticion)
+        m_comandaLeida = {peticion, {}, {}};
+    const Json lista = co_await getJsonWCF(query, QStringLiteral("GET"), {}, 20, tipoPrograma, &m_comandaLeida.cuerpo);
+    if (!self)
+        co_return false;
+    comandaRepetida = m_comandaLeida.cuerpo.repetido;
+    if (comandaRepetida) {
+        GBL::lstZelmora = m_comandaLeida.comandas;
+    } else {
+        leerEn(lista, GBL::lstZelmora);
+        // Only an answer read without error may stand for the next one.
+        if (error.isEmpty())
+            m_comandaLeida.comandas = GBL::lstZelmora;
+        else
+            m_comandaLeida.cuerpo.bytes.clear();
+    }
+    co_return !co_await showError();
 }
 
 QCoro::Task<bool> ConexionWCF::updateComanda(QString url)

@@ -9,14 +9,21 @@ namespace CocinaReglas {
 
 void quitarCompuestosSinComponentes(QList<DRowComanda> &comandas)
 {
-    for (DRowComanda &c : comandas) {
-        for (DRowComandaList &l : c.lstPlatos) {
-            if (l.esCompuesto != 1)
-                continue;
-            l.lSinComponentes = std::none_of(c.lstPlatos.cbegin(), c.lstPlatos.cend(), [&l](const DRowComandaList &o) {
-                return o.idArticuloCompuesto == l.idArticulo;
-            });
-        }
+    const auto sinComponentes = [](const DRowComanda &c, const DRowComandaList &l) {
+        if (l.esCompuesto != 1)
+            return l.lSinComponentes;
+        return std::none_of(c.lstPlatos.cbegin(), c.lstPlatos.cend(),
+                            [&l](const DRowComandaList &o) { return o.idArticuloCompuesto == l.idArticulo; });
+    };
+    // Read first: an order with nothing to drop is left shared, as most polls bring every order.
+    for (qsizetype i = 0; i < comandas.size(); ++i) {
+        const DRowComanda &leida = std::as_const(comandas).at(i);
+        if (std::none_of(leida.lstPlatos.cbegin(), leida.lstPlatos.cend(),
+                         [&](const DRowComandaList &l) { return sinComponentes(leida, l) || l.lSinComponentes; }))
+            continue;
+        DRowComanda &c = comandas[i];
+        for (DRowComandaList &l : c.lstPlatos)
+            l.lSinComponentes = sinComponentes(c, l);
         c.lstPlatos.removeIf([](const DRowComandaList &l) { return l.lSinComponentes; });
     }
 }
@@ -99,6 +106,9 @@ bool mismasComandas(const QList<DRowComanda> &a, const QList<DRowComanda> &b)
 {
     if (a.size() != b.size())
         return false;
+    // One list shared: a poll that was not read again brings the very records shown.
+    if (a.constData() == b.constData())
+        return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (clave(a.at(i)) != clave(b.at(i)) || !mismaVista(a.at(i), b.at(i)))
             return false;
