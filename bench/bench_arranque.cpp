@@ -87,25 +87,37 @@ int main(int argc, char *argv[])
     // Warm the file cache so both sides start from the same state.
     ejecutar(programa);
     ejecutar(base);
-    std::vector<double> tP, tB;
+    std::vector<double> tP, tB, razonT, razonM;
     std::vector<long> mP, mB;
     for (int i = 0; i < rondas; ++i) {
-        // Interleaved, so a disturbance of the machine hits both alike.
-        const Medida p = ejecutar(programa);
-        const Medida b = ejecutar(base);
+        // In pairs, so a disturbance of the machine hits both alike; which goes first alternates.
+        Medida p, b;
+        if (i % 2 == 0) {
+            p = ejecutar(programa);
+            b = ejecutar(base);
+        } else {
+            b = ejecutar(base);
+            p = ejecutar(programa);
+        }
         tP.push_back(p.ms);
         tB.push_back(b.ms);
         mP.push_back(p.kb);
         mB.push_back(b.kb);
+        razonT.push_back(p.ms / b.ms);
+        razonM.push_back(double(p.kb) / double(b.kb));
     }
     const double tp = mediana(tP), tb = mediana(tB);
     const long mp = mediana(mP), mb = mediana(mB);
+    std::sort(razonT.begin(), razonT.end());
+    std::sort(razonM.begin(), razonM.end());
     std::printf("programa: %s\n", ejecutable.c_str());
     std::printf("plataforma Qt: %s, rondas: %d\n", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(), rondas);
     std::printf("arranque hasta el menú pintado: mediana %.1f ms\n", tp);
     std::printf("ventana Qt mínima:              mediana %.1f ms\n", tb);
-    std::printf("razón de tiempo:   %.2f (objetivo <= 1.3)\n", tp / tb);
-    std::printf("memoria pico: programa %ld KiB, ventana mínima %ld KiB, razón %.2f (objetivo <= 1.3)\n", mp, mb,
-                double(mp) / double(mb));
+    std::printf("razón de tiempo por pareja: min %.2f / mediana %.2f / max %.2f (objetivo <= 1.3)\n", razonT.front(),
+                mediana(razonT), razonT.back());
+    std::printf("memoria pico: programa %ld KiB, ventana mínima %ld KiB (medianas); razón por pareja: min %.2f / "
+                "mediana %.2f / max %.2f (objetivo <= 1.3)\n",
+                mp, mb, razonM.front(), mediana(razonM), razonM.back());
     return 0;
 }

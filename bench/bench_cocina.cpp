@@ -221,11 +221,13 @@ bool enBarra(const QWidget *w)
     return false;
 }
 
-long picoVentanaMinima(const char *yo)
+// The bare window at the page's own size: a bigger window's buffers are not the page's cost.
+long picoVentanaMinima(const char *yo, int ancho, int alto)
 {
     std::string bin = yo;
     bin = bin.substr(0, bin.find_last_of('/') + 1) + "ventana_minima";
-    char *argv[] = {const_cast<char *>(bin.c_str()), nullptr};
+    std::string a = std::to_string(ancho), h = std::to_string(alto);
+    char *argv[] = {const_cast<char *>(bin.c_str()), a.data(), h.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
         return 0;
@@ -275,7 +277,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Measured first, while this process is still small: a child started later is
     // charged with its parent's memory until it replaces itself.
-    const long minima = picoVentanaMinima(argv[0]);
+    const long minima = picoVentanaMinima(argv[0], 1920, 1080);
     QApplication app(argc, argv);
     const int reposo = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     Servicio servicio;
@@ -510,7 +512,7 @@ int main(int argc, char *argv[])
 
     // (d)
     std::printf("(d) memoria pico tras 20 sondeos que redibujan la página: %ld KiB (con la primera respuesta a la vista: "
-                "%ld KiB); ventana Qt mínima: %ld KiB; razón %.2f (objetivo <= 3)\n",
+                "%ld KiB); ventana Qt mínima de 1920x1080: %ld KiB; razón %.2f (objetivo <= 2)\n",
                 picoRefrescos, picoPagina, minima, minima > 0 ? double(picoRefrescos) / double(minima) : 0.0);
     return 0;
 }

@@ -189,10 +189,7 @@ int main(int argc, char *argv[])
     ventana->show();
     Navegacion::push(QLatin1String(Rutas::kDividir), {1});
     auto *pagina = qobject_cast<DividirPage *>(ventana->pila()->paginaActual());
-    QElapsedTimer espera;
-    espera.start();
-    while (pagina && pagina->controller()->cargando() && espera.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    esperarHasta([pagina] { return !pagina || !pagina->controller()->cargando(); }, 10000);
     if (!pagina || GBL::lstDividirDoc.size() != kLineas) {
         std::fprintf(stderr, "la página de dividir no cargó sus %d líneas\n", kLineas);
         return 1;
@@ -238,8 +235,7 @@ int main(int argc, char *argv[])
         if (ronda > 0) {
             Navegacion::push(QLatin1String(Rutas::kDividir), {1});
             pagina = qobject_cast<DividirPage *>(ventana->pila()->paginaActual());
-            while (pagina && pagina->controller()->cargando())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            esperarHasta([pagina] { return !pagina || !pagina->controller()->cargando(); }, 10000);
             pagina->controller()->clickOrigen(0);
             pintarYa(ventana);
         }
@@ -247,12 +243,12 @@ int main(int argc, char *argv[])
         reloj.restart();
         pagina->controller()->facturar();
         CheckoutPage *cobro = nullptr;
-        while (reloj.elapsed() < 10000) {
-            cobro = qobject_cast<CheckoutPage *>(ventana->pila()->paginaActual());
-            if (cobro && !cobro->controller()->cargando())
-                break;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        }
+        esperarHasta(
+            [&] {
+                cobro = qobject_cast<CheckoutPage *>(ventana->pila()->paginaActual());
+                return cobro && !cobro->controller()->cargando();
+            },
+            10000);
         if (!cobro || cobro->controller()->cargando()) {
             std::fprintf(stderr, "el cobro no se abrió\n");
             return 1;

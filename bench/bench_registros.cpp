@@ -81,15 +81,26 @@ void medir(const char *nombre, const std::string &bytes, int rondas)
     std::size_t sumidero = 0;
     std::vector<double> soloJson, registros, razones;
     for (int i = 0; i < rondas; ++i) {
-        const double base = ms([&] { sumidero += J::parse(bytes).size(); });
-        const double lectura = ms([&] {
-            const J lista = J::parse(bytes);
-            QList<R> leidos;
-            leidos.reserve(qsizetype(lista.size()));
-            for (const J &e : lista)
-                leidos.append(R::fromJson(e));
-            sumidero += std::size_t(leidos.size());
-        });
+        const auto soloLeer = [&] { return ms([&] { sumidero += J::parse(bytes).size(); }); };
+        const auto leerRegistros = [&] {
+            return ms([&] {
+                const J lista = J::parse(bytes);
+                QList<R> leidos;
+                leidos.reserve(qsizetype(lista.size()));
+                for (const J &e : lista)
+                    leidos.append(R::fromJson(e));
+                sumidero += std::size_t(leidos.size());
+            });
+        };
+        // Which goes first alternates: neither side always finds the caches warmed by the other.
+        double base = 0, lectura = 0;
+        if (i % 2 == 0) {
+            base = soloLeer();
+            lectura = leerRegistros();
+        } else {
+            lectura = leerRegistros();
+            base = soloLeer();
+        }
         soloJson.push_back(base);
         registros.push_back(lectura);
         razones.push_back(lectura / base);
@@ -99,7 +110,9 @@ void medir(const char *nombre, const std::string &bytes, int rondas)
     std::printf("%s: %.2f MB\n", nombre, mb);
     std::printf("  JSON solo:        %7.2f ms  %7.1f MB/s\n", a, mb / (a / 1000.0));
     std::printf("  JSON + registros: %7.2f ms  %7.1f MB/s\n", b, mb / (b / 1000.0));
-    std::printf("  razón (mediana de %d pares) %.2f (objetivo <= 2)%s\n", rondas, mediana(razones), sumidero ? "" : " ");
+    std::sort(razones.begin(), razones.end());
+    std::printf("  razón por pareja (%d): min %.2f / mediana %.2f / max %.2f (objetivo <= 1.5)%s\n", rondas,
+                razones.front(), mediana(razones), razones.back(), sumidero ? "" : " ");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +31,23 @@ inline void entreMedidas()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
+}
+
+// Waits asleep until `hecho` holds or `plazoMs` pass; true when it held. (processEvents with a
+// time spins through that time: it ignores WaitForMoreEvents.)
+template<class F>
+bool esperarHasta(F &&hecho, int plazoMs)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer despertar; // wakes the wait once the time is up
+    despertar.start(plazoMs);
+    while (!hecho()) {
+        if (reloj.elapsed() >= plazoMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 inline double mediana(std::vector<double> v)

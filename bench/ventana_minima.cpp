@@ -1,9 +1,12 @@
 // The baseline: a bare Qt Widgets window with one label, ending once it has painted.
+//   ventana_minima [ancho alto]   (480x800 unless told: a page compares with a window of its size)
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -27,7 +30,7 @@ int main(int argc, char *argv[])
     app.installEventFilter(&salida);
     QLabel etiqueta(QStringLiteral("Gestión de comandas"));
     etiqueta.setObjectName(QStringLiteral("etiqueta"));
-    etiqueta.resize(480, 800);
+    etiqueta.resize(argc > 2 ? std::atoi(argv[1]) : 480, argc > 2 ? std::atoi(argv[2]) : 800);
     etiqueta.show();
     return QApplication::exec();
 }
