@@ -1,5 +1,5 @@
 // The kitchen screen under a busy evening: 150 orders of 6 lines on a 1920x1080
-// window. Prints (a) answer to painted page beside reading the same bytes and painting
+// window (bench_cocina [segundos en reposo] [comandas]: 600 is a banquet). Prints (a) answer to painted page beside reading the same bytes and painting
 // the visible cards' texts and boxes straight onto an image, and the whole poll,
 // (b) which widgets repaint after a mark on one card, (c) processor time while idle
 // with the countdown running, (d) peak memory beside
@@ -45,7 +45,8 @@ namespace {
 
 using MedidasPantalla::pintarYa;
 
-constexpr int kComandas = 150;
+// A busy evening by default; a banquet is a second argument (600).
+int g_comandas = 150;
 constexpr int kLineas = 6;
 
 const char *const kPlatos[] = {"Croquetas de jamón", "Ensalada de ventresca y pimientos asados", "Entrecot a la brasa",
@@ -56,7 +57,7 @@ const char *const kPlatos[] = {"Croquetas de jamón", "Ensalada de ventresca y p
 nlohmann::json respuesta(int marcada, int primera = 1)
 {
     nlohmann::json comandas = nlohmann::json::array();
-    for (int c = 0; c < kComandas; ++c) {
+    for (int c = 0; c < g_comandas; ++c) {
         nlohmann::json lineas = nlohmann::json::array();
         for (int l = 0; l < kLineas; ++l) {
             const int id = c * kLineas + l;
@@ -280,6 +281,7 @@ int main(int argc, char *argv[])
     const long minima = picoVentanaMinima(argv[0], 1920, 1080);
     QApplication app(argc, argv);
     const int reposo = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    g_comandas = argc > 2 ? std::max(1, std::atoi(argv[2])) : g_comandas;
     Servicio servicio;
     QTemporaryDir dir;
     GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));
@@ -316,16 +318,32 @@ int main(int argc, char *argv[])
     const std::string bytes = respuesta(-1).dump();
     const std::string otrasImpresoras = respuesta(-1, 11).dump();
     QElapsedTimer reloj;
-    std::vector<double> tiempos;
-    for (int i = 0; i < 7; ++i) {
+    const auto paginaEntera = [&](int i) {
         reloj.restart();
-        leer(i % 2 ? otrasImpresoras : bytes);
+        // The page shows `bytes` when it opens: the first one must be the other printers.
+        leer(i % 2 ? bytes : otrasImpresoras);
         k->repartirComandas();
         pintarYa(ventana);
-        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        const double ms = double(reloj.nsecsElapsed()) / 1e6;
         // The cards of the page before are freed here, outside the measure, not piled up.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        return ms;
+    };
+    // In pairs with the baseline, which goes first alternating.
+    std::vector<double> tiempos, base, razonesPagina;
+    for (int i = 0; i < 12; ++i) {
+        double t = 0, b = 0;
+        if (i % 2 == 0) {
+            t = paginaEntera(i);
+            b = pintarBase(bytes, k->zonas().value(0), 3);
+        } else {
+            b = pintarBase(bytes, k->zonas().value(0), 3);
+            t = paginaEntera(i);
+        }
+        tiempos.push_back(t);
+        base.push_back(b);
+        razonesPagina.push_back(t / b);
     }
     std::vector<double> soloRed;
     for (int i = 0; i < 5; ++i) {
@@ -334,18 +352,16 @@ int main(int argc, char *argv[])
         soloRed.push_back(double(reloj.nsecsElapsed()) / 1e6);
     }
     std::sort(soloRed.begin(), soloRed.end());
-    std::vector<double> base;
-    for (int i = 0; i < 7; ++i)
-        base.push_back(pintarBase(bytes, k->zonas().value(0), 3));
-
     std::sort(tiempos.begin(), tiempos.end());
     std::sort(base.begin(), base.end());
+    std::sort(razonesPagina.begin(), razonesPagina.end());
     const double t = tiempos[tiempos.size() / 2], b = base[base.size() / 2];
-    std::printf("%d comandas x %d líneas (%zu bytes), 1920x1080, %d columnas\n", kComandas, kLineas, servicio.actual().size(),
+    std::printf("%d comandas x %d líneas (%zu bytes), 1920x1080, %d columnas\n", g_comandas, kLineas, servicio.actual().size(),
                 k->columnas());
     std::printf("(a) bytes de la respuesta -> página pintada: mediana %.1f ms; los mismos bytes leídos con la biblioteca "
-                "JSON y solo las tarjetas visibles pintadas con QPainter: %.1f ms; razón %.2f (objetivo <= 2)\n",
-                t, b, t / b);
+                "JSON y solo las tarjetas visibles pintadas con QPainter: %.1f ms; razón por pareja min %.2f / mediana "
+                "%.2f / max %.2f (objetivo <= 2)\n",
+                t, b, razonesPagina.front(), razonesPagina[razonesPagina.size() / 2], razonesPagina.back());
     std::printf("    aparte, la petición al servicio por loopback y su lectura: mediana %.1f ms\n",
                 soloRed[soloRed.size() / 2]);
 
@@ -512,7 +528,8 @@ int main(int argc, char *argv[])
 
     // (d)
     std::printf("(d) memoria pico tras 20 sondeos que redibujan la página: %ld KiB (con la primera respuesta a la vista: "
-                "%ld KiB); ventana Qt mínima de 1920x1080: %ld KiB; razón %.2f (objetivo <= 2)\n",
-                picoRefrescos, picoPagina, minima, minima > 0 ? double(picoRefrescos) / double(minima) : 0.0);
+                "%ld KiB); ventana Qt mínima de 1920x1080: %ld KiB; razón %.2f (objetivo <= %s)\n",
+                picoRefrescos, picoPagina, minima, minima > 0 ? double(picoRefrescos) / double(minima) : 0.0,
+                g_comandas > 150 ? "2.5, a 600" : "2, a 150");
     return 0;
 }
