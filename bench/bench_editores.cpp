@@ -1,6 +1,7 @@
 // The compound table and the set menu on a phone (360x740): from the service's answer as
-// bytes to the painted page, beside a bare page of as many plain radio buttons as the
-// page has cells, parsed from the same bytes, in the same run.
+// bytes to the painted page, beside a bare page that paints the same cells (row names,
+// a circle per cell, filled when set) with QPainter in a scroll area, parsed from the
+// same bytes, in pairs in the same run.
 //   compound table: 30 components x 12 units;
 //   set menu: 4 courses x 25 dishes, plus its header and deletion rows, for 8 diners.
 #include "aplicacion.h"
@@ -10,6 +11,7 @@
 #include "navegacion.h"
 #include "pagina.h"
 #include "pila_paginas.h"
+#include "tabla_unidades.h"
 #include "ventana_principal.h"
 
 #include "medidas_pantalla.h"
@@ -17,8 +19,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGridLayout>
-#include <QRadioButton>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -129,27 +131,68 @@ void leer(const std::string &bytes, QList<R> &destino)
     destino = std::move(leidos);
 }
 
-// The same cells as plain radio buttons in a scroll area; the counts come from the bytes.
-QWidget *paginaBase(const nlohmann::json &filas, const char *claveFilas, const char *claveValores)
+// The same cells painted: a name per row, then a circle per unit, filled when set; only
+// what the scroll area shows is painted, as the page does.
+class CeldasPintadas final : public QWidget
+{
+public:
+    explicit CeldasPintadas(const nlohmann::json &filas, const char *claveValores)
+    {
+        int columnas = 0;
+        for (const nlohmann::json &fila : filas) {
+            QList<bool> valores;
+            for (const nlohmann::json &v : fila.at(claveValores))
+                valores.append(v.get<double>() > 0);
+            columnas = std::max(columnas, int(valores.size()));
+            m_nombres.append(QString::fromStdString(fila.value("nombre", std::string())));
+            m_valores.append(valores);
+        }
+        setFixedSize(kNombre + columnas * kPaso, int(m_valores.size()) * kPaso);
+    }
+    int celdas() const
+    {
+        int n = 0;
+        for (const auto &fila : m_valores)
+            n += int(fila.size());
+        return n;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int primera = std::max(0, event->rect().top() / kPaso);
+        const int ultima = std::min(int(m_valores.size()) - 1, event->rect().bottom() / kPaso);
+        for (int f = primera; f <= ultima; ++f) {
+            const int y = f * kPaso;
+            p.setPen(Qt::black);
+            p.drawText(QRect(4, y, kNombre - 8, kPaso), Qt::AlignVCenter | Qt::TextWordWrap, m_nombres.at(f));
+            for (int c = 0; c < m_valores.at(f).size(); ++c) {
+                const QRect celda(kNombre + c * kPaso + TablaUnidades::kMargen, y + TablaUnidades::kMargen,
+                                  TablaUnidades::kCelda, TablaUnidades::kCelda);
+                p.setBrush(m_valores.at(f).at(c) ? QColor(0x3F51B5) : Qt::white);
+                p.drawEllipse(celda.adjusted(8, 8, -8, -8));
+            }
+        }
+    }
+
+private:
+    static constexpr int kNombre = TablaUnidades::kAnchoNombre;
+    static constexpr int kPaso = TablaUnidades::kPaso;
+    QStringList m_nombres;
+    QList<QList<bool>> m_valores;
+};
+
+QWidget *paginaBase(const nlohmann::json &filas, const char *claveFilas, const char *claveValores, int *celdas)
 {
     auto *pagina = new QWidget;
     auto *columna = new QVBoxLayout(pagina);
     columna->setContentsMargins(0, 0, 0, 0);
     auto *area = new QScrollArea(pagina);
-    auto *rejilla = new QWidget;
-    auto *celdas = new QGridLayout(rejilla);
-    int f = 0;
-    for (const nlohmann::json &fila : claveFilas ? filas.at(0).at(claveFilas) : filas) {
-        int c = 0;
-        for (const nlohmann::json &v : fila.at(claveValores)) {
-            auto *radio = new QRadioButton(rejilla);
-            radio->setAutoExclusive(false);
-            radio->setChecked(v.get<double>() > 0);
-            celdas->addWidget(radio, f, c++);
-        }
-        ++f;
-    }
-    area->setWidget(rejilla);
+    auto *pintadas = new CeldasPintadas(claveFilas ? filas.at(0).at(claveFilas) : filas, claveValores);
+    *celdas = pintadas->celdas();
+    area->setWidget(pintadas);
     columna->addWidget(area);
     return pagina;
 }
@@ -158,10 +201,12 @@ struct Medida
 {
     double pagina = 0;
     double base = 0;
+    std::vector<double> razones; // per pair, sorted
     int celdas = 0;
 };
 
-// Opens the page from the bytes kVeces times, each followed by the bare page.
+// Opens the page from the bytes kVeces times, each in a pair with the bare page (which goes
+// first alternating).
 template<class R>
 Medida medir(VentanaPrincipal *ventana, QWidget *ventanaBase, const std::string &bytes, QList<R> &destino,
              const char *ruta, const QVariantList &argumentos, const char *claveFilas, const char *claveValores)
@@ -169,29 +214,46 @@ Medida medir(VentanaPrincipal *ventana, QWidget *ventanaBase, const std::string 
     std::vector<double> pagina, base;
     Medida m;
     QElapsedTimer reloj;
-    for (int i = 0; i < kVeces; ++i) {
+    const auto abrirPagina = [&] {
         entreMedidas();
         reloj.restart();
         leer(bytes, destino);
         Navegacion::push(QLatin1String(ruta), argumentos);
         pintarYa(ventana);
-        pagina.push_back(msDesde(reloj));
+        const double ms = msDesde(reloj);
         auto *abierta = qobject_cast<Pagina *>(ventana->pila()->paginaActual());
         if (!abierta || QLatin1String(abierta->metaObject()->className()) == QLatin1String("MesasPage")) {
             std::fprintf(stderr, "la página %s no se abrió\n", ruta);
             std::exit(1);
         }
         abierta->controlador()->cerrarPagina();
+        return ms;
+    };
+    const auto abrirBase = [&] {
         entreMedidas();
         reloj.restart();
-        QWidget *paginaB = paginaBase(nlohmann::json::parse(bytes), claveFilas, claveValores);
+        QWidget *paginaB = paginaBase(nlohmann::json::parse(bytes), claveFilas, claveValores, &m.celdas);
         ventanaBase->layout()->addWidget(paginaB);
         pintarYa(ventanaBase);
-        base.push_back(msDesde(reloj));
-        m.celdas = paginaB->findChildren<QRadioButton *>().size();
+        const double ms = msDesde(reloj);
         paginaB->hide();
         paginaB->deleteLater();
+        return ms;
+    };
+    for (int i = 0; i < kVeces; ++i) {
+        double p = 0, b = 0;
+        if (i % 2 == 0) {
+            p = abrirPagina();
+            b = abrirBase();
+        } else {
+            b = abrirBase();
+            p = abrirPagina();
+        }
+        pagina.push_back(p);
+        base.push_back(b);
+        m.razones.push_back(p / b);
     }
+    std::sort(m.razones.begin(), m.razones.end());
     m.pagina = mediana(pagina);
     m.base = mediana(base);
     return m;
@@ -223,17 +285,17 @@ int main(int argc, char *argv[])
                            {qint64(3001), QStringLiteral("Entrecot"), false}, "Componentes", "lst_uds");
     std::printf("Compuesto en tabla de %d componentes x %d unidades (%zu bytes), ventana %dx%d\n", kComponentes,
                 kUnidades, compuesto.size(), kMovil.width(), kMovil.height());
-    std::printf("  bytes -> página pintada: mediana %.1f ms; página mínima de %d QRadioButton: %.1f ms; "
-                "razón %.2f (objetivo <= 2)\n",
-                a.pagina, a.celdas, a.base, a.pagina / a.base);
+    std::printf("  bytes -> página pintada: mediana %.1f ms; las mismas %d celdas pintadas con QPainter: %.1f ms; "
+                "razón por pareja min %.2f / mediana %.2f / max %.2f (objetivo <= 2)\n",
+                a.pagina, a.celdas, a.base, a.razones.front(), mediana(a.razones), a.razones.back());
 
     const std::string menu = tablaMenu();
     const Medida b = medir(ventana, &ventanaBase, menu, GBL::lstMenus, Rutas::kMenus,
                            {false, qint64(7001), QStringLiteral("Menú del día")}, nullptr, "lst_uds");
     std::printf("Menú de %d cursos x %d platos para %d comensales (%zu bytes)\n", kCursos, kPlatosPorCurso,
                 kComensales, menu.size());
-    std::printf("  bytes -> página pintada: mediana %.1f ms; página mínima de %d QRadioButton: %.1f ms; "
-                "razón %.2f (objetivo <= 2)\n",
-                b.pagina, b.celdas, b.base, b.pagina / b.base);
+    std::printf("  bytes -> página pintada: mediana %.1f ms; las mismas %d celdas pintadas con QPainter: %.1f ms; "
+                "razón por pareja min %.2f / mediana %.2f / max %.2f (objetivo <= 2)\n",
+                b.pagina, b.celdas, b.base, b.razones.front(), mediana(b.razones), b.razones.back());
     return 0;
 }
