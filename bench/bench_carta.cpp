@@ -425,8 +425,9 @@ int main(int argc, char *argv[])
     GBL::lstCarta.clear();
     GBL::lstDocActual.clear();
 
-    // (c) open a table, add an article, leave; the tables page stays open throughout, as
-    // a waiter's does. The area is one that asks for no diners.
+    // (c) open a table, add an article, take it away again, leave; the tables page stays
+    // open throughout, as a waiter's does. The area is one that asks for no diners. The
+    // table is emptied each round, so that growth is the program's, not a growing document.
     const auto fallo = [](const char *paso, int vuelta) {
         std::fprintf(stderr, "(c) vuelta %d: no se pudo %s\n", vuelta, paso);
         return 1;
@@ -466,6 +467,10 @@ int main(int argc, char *argv[])
         if (!esperarTarea(ck->onClickArticuloCarta(articulo)) || ck->procesando())
             return fallo("añadir el artículo", vuelta);
         pintarYa(ventana);
+        for (const DRowArtDocActual &linea : QList<DRowArtDocActual>(GBL::lstDocActual)) {
+            if (!esperarTarea(GBL::oCn->borrarArticulo(linea.morlantID)))
+                return fallo("vaciar la mesa", vuelta);
+        }
         // Reloaded once it redraws neither loading nor busy after the document was released.
         bool recargada = false;
         const auto conexion = QObject::connect(m, &Controlador::reconstruccionPedida, m, [m, &recargada] {
@@ -489,7 +494,7 @@ int main(int argc, char *argv[])
     }
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
-    std::printf("(c) %d vueltas de abrir mesa, añadir un artículo y volver (%s, mesa %s; una vuelta: mediana %.0f ms): "
+    std::printf("(c) %d vueltas de abrir mesa, añadir un artículo, quitarlo y volver (%s, mesa %s; una vuelta: mediana %.0f ms): "
                 "memoria residente tras la vuelta 10: %ld KiB, tras la %d: %ld KiB (máxima %ld KiB, pico ru_maxrss %ld "
                 "KiB); crecimiento %.1f %% (objetivo <= 5 %%)\n",
                 kVueltas, qPrintable(GBL::rowAV.nombre), qPrintable(nombreMesa),
