@@ -356,31 +356,31 @@ int main(int argc, char *argv[])
     GBL::rowMesaActual.mesa = QStringLiteral("T3");
     GBL::rowMesaActual.estadoMesa = 1;
 
-    // (a) from the answers' bytes, read as the connection reads them, to the painted page.
-    // Each run of the page is followed by one of the bare page: both see the same load.
+    // (a) from the answers' bytes, read as the connection reads them, to the painted page,
+    // in pairs with the bare page (which goes first alternating): both see the same load.
     constexpr int kVeces = 11;
-    std::vector<double> pagina, lectura, base;
+    std::vector<double> pagina, lectura, base, razones;
     CartaPage *abierta = nullptr;
     PaginaBase *paginaBase = nullptr;
     QElapsedTimer reloj;
-    for (int i = 0; i < kVeces; ++i) {
-        if (abierta) {
+    const auto abrirPagina = [&] {
+        if (abierta)
             abierta->controller()->cerrarPagina();
-            paginaBase->hide();
-            paginaBase->deleteLater();
-            entreMedidas();
-        }
+        entreMedidas();
         reloj.restart();
         leer(bytesCarta, GBL::lstCarta);
         leer(bytesLineas, GBL::lstDocActual);
         lectura.push_back(msDesde(reloj));
         Navegacion::push(QLatin1String(Rutas::kCarta));
         pintarYa(ventana);
-        pagina.push_back(msDesde(reloj));
+        const double ms = msDesde(reloj);
         abierta = qobject_cast<CartaPage *>(pila->paginaActual());
-        if (!abierta) {
-            std::fprintf(stderr, "la página de la carta no se abrió\n");
-            return 1;
+        return ms;
+    };
+    const auto abrirBase = [&] {
+        if (paginaBase) {
+            paginaBase->hide();
+            paginaBase->deleteLater();
         }
         entreMedidas();
         reloj.restart();
@@ -388,37 +388,72 @@ int main(int argc, char *argv[])
         enBase->addWidget(paginaBase);
         paginaBase->show();
         pintarYa(&ventanaBase);
-        base.push_back(msDesde(reloj));
+        return msDesde(reloj);
+    };
+    for (int i = 0; i < kVeces; ++i) {
+        double p = 0, b = 0;
+        if (i % 2 == 0) {
+            p = abrirPagina();
+            b = abrirBase();
+        } else {
+            b = abrirBase();
+            p = abrirPagina();
+        }
+        if (!abierta) {
+            std::fprintf(stderr, "la página de la carta no se abrió\n");
+            return 1;
+        }
+        pagina.push_back(p);
+        base.push_back(b);
+        razones.push_back(p / b);
     }
+    std::sort(razones.begin(), razones.end());
     const double a = mediana(pagina), b = mediana(base);
     std::printf("Carta de %d grupos x %d artículos (%zu bytes) y documento de %d líneas (%zu bytes), ventana %dx%d\n",
                 kGrupos, kArticulos, bytesCarta.size(), kLineas, bytesLineas.size(), kMovil.width(),
                 kMovil.height());
     std::printf("(a) bytes -> página de la carta pintada: mediana %.1f ms (de ellos, leer las respuestas %.1f ms); "
-                "página mínima de QPushButton: %.1f ms; razón %.2f (objetivo <= 2)\n",
-                a, mediana(lectura), b, a / b);
+                "página mínima de QPushButton: %.1f ms; razón por pareja min %.2f / mediana %.2f / max %.2f "
+                "(objetivo <= 2)\n",
+                a, mediana(lectura), b, razones.front(), mediana(razones), razones.back());
 
     // (b) a tap on another group, cycling through them, to painted.
     CartaController *k = abierta->controller();
     constexpr int kCambios = kGrupos - 1;
-    std::vector<double> cambio, cambioBase;
+    std::vector<double> cambio, cambioBase, razonesCambio;
     for (int i = 1; i <= kCambios; ++i) {
         const int grupo = i % kGrupos;
-        entreMedidas();
-        reloj.restart();
-        k->onClickGrupo(grupo);
-        pintarYa(ventana);
-        cambio.push_back(msDesde(reloj));
-        entreMedidas();
-        reloj.restart();
-        paginaBase->mostrarGrupo(grupo);
-        pintarYa(&ventanaBase);
-        cambioBase.push_back(msDesde(reloj));
+        const auto enPagina = [&] {
+            entreMedidas();
+            reloj.restart();
+            k->onClickGrupo(grupo);
+            pintarYa(ventana);
+            return msDesde(reloj);
+        };
+        const auto enBase = [&] {
+            entreMedidas();
+            reloj.restart();
+            paginaBase->mostrarGrupo(grupo);
+            pintarYa(&ventanaBase);
+            return msDesde(reloj);
+        };
+        double p = 0, b = 0;
+        if (i % 2 == 0) {
+            p = enPagina();
+            b = enBase();
+        } else {
+            b = enBase();
+            p = enPagina();
+        }
+        cambio.push_back(p);
+        cambioBase.push_back(b);
+        razonesCambio.push_back(p / b);
     }
+    std::sort(razonesCambio.begin(), razonesCambio.end());
     const double c = mediana(cambio), d = mediana(cambioBase);
     std::printf("(b) otro grupo -> pintado: mediana %.1f ms; cambiar los %d QPushButton de la página mínima: %.1f ms; "
-                "razón %.2f (objetivo <= 2)\n",
-                c, kArticulos, d, c / d);
+                "razón por pareja min %.2f / mediana %.2f / max %.2f (objetivo <= 2)\n",
+                c, kArticulos, d, razonesCambio.front(), mediana(razonesCambio), razonesCambio.back());
     k->cerrarPagina();
     ventanaBase.hide();
     entreMedidas();

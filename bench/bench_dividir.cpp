@@ -201,37 +201,75 @@ int main(int argc, char *argv[])
     ventanaBase.show();
     pintarYa(&ventanaBase);
 
-    // (a) each tap, then the same move on the bare records, alternating.
-    std::vector<double> pasos, pasosBase;
+    // (a) each tap, in a pair with the same move on the bare records (which goes first alternating).
+    std::vector<double> pasos, pasosBase, razonesPaso;
     QElapsedTimer reloj;
+    int n = 0;
     for (int fila : movimientos(lista)) {
         auto *origen = pagina->findChild<CajaTexto *>(QStringLiteral("origen%1").arg(fila));
-        entreMedidas();
-        reloj.restart();
-        origen->click();
-        pintarYa(ventana);
-        pasos.push_back(msDesde(reloj));
-        entreMedidas();
-        reloj.restart();
-        base.mover(fila);
-        pintarYa(&ventanaBase);
-        pasosBase.push_back(msDesde(reloj));
+        const auto tocar = [&] {
+            entreMedidas();
+            reloj.restart();
+            origen->click();
+            pintarYa(ventana);
+            return msDesde(reloj);
+        };
+        const auto moverBase = [&] {
+            entreMedidas();
+            reloj.restart();
+            base.mover(fila);
+            pintarYa(&ventanaBase);
+            return msDesde(reloj);
+        };
+        double t = 0, m = 0;
+        if (n++ % 2 == 0) {
+            t = tocar();
+            m = moverBase();
+        } else {
+            m = moverBase();
+            t = tocar();
+        }
+        pasos.push_back(t);
+        pasosBase.push_back(m);
+        razonesPaso.push_back(t / m);
     }
+    std::sort(razonesPaso.begin(), razonesPaso.end());
     const double a = mediana(pasos), b = mediana(pasosBase);
     std::printf("Documento de %d líneas, ventana %dx%d; %d unidades movidas de una en una (total %.2f)\n", kLineas,
                 kMovil.width(), kMovil.height(), kMovidas, pagina->controller()->total());
     std::printf("(a) toque -> página pintada: mediana %.2f ms (máximo %.2f); mover en registros, recalcular el total "
-                "y pintar una página mínima: %.2f ms; razón %.2f (objetivo <= 3)\n",
-                a, *std::max_element(pasos.begin(), pasos.end()), b, a / b);
+                "y pintar una página mínima: %.2f ms; razón por pareja min %.2f / mediana %.2f / max %.2f (objetivo <= 3)\n",
+                a, *std::max_element(pasos.begin(), pasos.end()), b, razonesPaso.front(), mediana(razonesPaso),
+                razonesPaso.back());
 
     // (b) "Facturar" to the checkout page with its data, painted; leaving it closes both
     // pages, so each round opens the split page again and moves one unit first.
     constexpr int kRondas = 7;
-    std::vector<double> cobros, cobrosBase;
+    std::vector<double> cobros, cobrosBase, razonesCobro;
     // One connection kept open, as the page's network access keeps its own.
     httplib::Client cliente("127.0.0.1", servicio.puerto());
     cliente.set_keep_alive(true);
+    const auto cobroBase = [&] {
+        entreMedidas();
+        reloj.restart();
+        const auto respuesta = cliente.Get("/WcfServiceLibraryMorlant/Quorvel?prcs=12");
+        QWidget paginaCobro;
+        paginaCobro.resize(kMovil);
+        auto *columna = new QVBoxLayout(&paginaCobro);
+        const nlohmann::json datos = nlohmann::json::parse(respuesta ? respuesta->body : std::string("[{}]")).at(0);
+        for (const auto &[clave, valor] : datos.items()) {
+            if (clave != "Cobros")
+                columna->addWidget(new QLabel(QString::fromStdString(clave + ": " + valor.dump()), &paginaCobro));
+        }
+        for (const nlohmann::json &f : datos.value("Cobros", nlohmann::json::array()))
+            columna->addWidget(new QPushButton(QString::fromStdString(f.at("Nombre").get<std::string>()), &paginaCobro));
+        paginaCobro.show();
+        pintarYa(&paginaCobro);
+        return msDesde(reloj);
+    };
     for (int ronda = 0; ronda < kRondas; ++ronda) {
+        // In pairs with the bare request, which goes first every other round.
+        const double antes = ronda % 2 ? cobroBase() : -1;
         if (ronda > 0) {
             Navegacion::push(QLatin1String(Rutas::kDividir), {1});
             pagina = qobject_cast<DividirPage *>(ventana->pila()->paginaActual());
@@ -254,29 +292,19 @@ int main(int argc, char *argv[])
             return 1;
         }
         pintarYa(ventana);
-        cobros.push_back(msDesde(reloj));
+        const double enPagina = msDesde(reloj);
         cobro->controller()->salir();
-        entreMedidas();
-        reloj.restart();
-        const auto respuesta = cliente.Get("/WcfServiceLibraryMorlant/Quorvel?prcs=12");
-        QWidget paginaCobro;
-        paginaCobro.resize(kMovil);
-        auto *columna = new QVBoxLayout(&paginaCobro);
-        const nlohmann::json datos = nlohmann::json::parse(respuesta ? respuesta->body : std::string("[{}]")).at(0);
-        for (const auto &[clave, valor] : datos.items()) {
-            if (clave != "Cobros")
-                columna->addWidget(new QLabel(QString::fromStdString(clave + ": " + valor.dump()), &paginaCobro));
-        }
-        for (const nlohmann::json &f : datos.value("Cobros", nlohmann::json::array()))
-            columna->addWidget(new QPushButton(QString::fromStdString(f.at("Nombre").get<std::string>()), &paginaCobro));
-        paginaCobro.show();
-        pintarYa(&paginaCobro);
-        cobrosBase.push_back(msDesde(reloj));
+        const double enBase = antes >= 0 ? antes : cobroBase();
+        cobros.push_back(enPagina);
+        cobrosBase.push_back(enBase);
+        razonesCobro.push_back(enPagina / enBase);
     }
+    std::sort(razonesCobro.begin(), razonesCobro.end());
     const double c = mediana(cobros), d = mediana(cobrosBase);
     std::printf("(b) \"Facturar\" -> cobro pintado con sus datos: mediana %.2f ms; la misma respuesta pedida a mano "
-                "y pintada como etiquetas: %.2f ms; razón %.2f (objetivo <= 3)\n",
-                c, d, c / d);
+                "y pintada como etiquetas: %.2f ms; razón por pareja min %.2f / mediana %.2f / max %.2f "
+                "(objetivo <= 3)\n",
+                c, d, razonesCobro.front(), mediana(razonesCobro), razonesCobro.back());
     entreMedidas();
     return 0;
 }
