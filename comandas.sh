@@ -3,6 +3,7 @@
 #   ./comandas.sh demo     arranca el programa con un perfil de demostración
 #   ./comandas.sh pruebas  compila con sanitizadores y pasa todas las pruebas
 #   ./comandas.sh paquetes construye los paquetes de Debian (comandas y comandas-servicio)
+#   ./comandas.sh comprobar-paquetes  los comprueba desempaquetados, con lintian y systemd
 set -euo pipefail
 cd "$(dirname "$0")"
 
