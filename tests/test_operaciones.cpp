@@ -403,6 +403,10 @@ void TestOperaciones::cocinaRepetidaNoSeVuelveALeer()
         {"tras ella se lee lo que venga", una, true, true, false, {33}},
         {"un error del servicio no se guarda", R"({"error":"Sin cocina"})", true, false, false, {}},
         {"ni se toma por repetido", R"({"error":"Sin cocina"})", true, false, false, {}},
+        {"lo leído vuelve a valer", una, true, true, false, {33}},
+        {"y se repite", una, true, true, true, {33}},
+        {"lo que no es JSON no se guarda", "[{\"idDoc\":", true, false, false, {}},
+        {"ni se repite", "[{\"idDoc\":", true, false, false, {}},
     };
     for (const Paso &paso : pasos) {
         c.servidor.guion = {RespuestaGuion::json(paso.respuesta)};

@@ -238,10 +238,12 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
         if (conocido && !conocido->bytes.isEmpty() && cuerpo == conocido->bytes) {
             conocido->repetido = true;
         } else {
-            if (conocido)
-                conocido->bytes = cuerpo;
             try {
                 valor = decodificar(cuerpo, reply->header(QNetworkRequest::ContentTypeHeader).toString());
+                // Only bytes that were read stand for their records: a failure waits below, and
+                // another request meanwhile must not take unread bytes for the last ones read.
+                if (conocido)
+                    conocido->bytes = cuerpo;
             } catch (const std::exception &e) {
                 fallo = QString::fromUtf8(e.what());
             }
