@@ -330,6 +330,11 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         return ms;
     };
+    // Once each first, unmeasured: the first pair would otherwise pay for cold caches. Two pages,
+    // so that the page shows `bytes` again.
+    paginaEntera(0);
+    paginaEntera(1);
+    pintarBase(bytes, k->zonas().value(0), 3);
     // In pairs with the baseline, which goes first alternating.
     std::vector<double> tiempos, base, razonesPagina;
     for (int i = 0; i < 12; ++i) {
