@@ -2,8 +2,8 @@
 // window (bench_cocina [segundos en reposo] [comandas]: 600 is a banquet). Prints (a) answer to painted page beside reading the same bytes and painting
 // the visible cards' texts and boxes straight onto an image, and the whole poll,
 // (b) which widgets repaint after a mark on one card, (c) processor time while idle
-// with the countdown running, (d) peak memory beside
-// the bare Qt window of the start-up benchmark, (e) a poll that brings nothing new
+// with the countdown running, (d) peak memory of the page alone (a process of its own,
+// polling this one) beside the bare Qt window at the same size, (e) a poll that brings nothing new
 // and (f) one that changes one order: processor time and what repaints, (g) the whole
 // poll from request to painted page.
 #include "aplicacion.h"
@@ -32,6 +32,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <ctime>
 
@@ -88,6 +90,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_respuesta = std::move(respuesta);
     }
+    // From now on each poll gets the other of the two: every poll draws the whole page anew.
+    void alternar(std::string otra)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_otra = std::move(otra);
+    }
     std::string actual()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -98,6 +106,7 @@ public:
 private:
     std::mutex m_mutex;
     std::string m_respuesta;
+    std::string m_otra;
     // Last: it answers from the members above as soon as it is built.
     ServidorLocal m_servidor{[this](httplib::Server &http) {
         http.Get("/WcfServiceLibraryMorlant/ZelmoraVextra", [this](const httplib::Request &req, httplib::Response &res) {
@@ -108,6 +117,8 @@ private:
                 return;
             }
             res.set_content(m_respuesta, "application/json; charset=utf-8");
+            if (!m_otra.empty())
+                std::swap(m_respuesta, m_otra);
         });
     }};
 };
@@ -222,20 +233,28 @@ bool enBarra(const QWidget *w)
     return false;
 }
 
+// Peak memory of a program run to its end, in a process of its own.
+long picoDe(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return 0;
+    int estado = 0;
+    rusage uso{};
+    wait4(pid, &estado, 0, &uso);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0 ? uso.ru_maxrss : 0;
+}
+
 // The bare window at the page's own size: a bigger window's buffers are not the page's cost.
 long picoVentanaMinima(const char *yo, int ancho, int alto)
 {
     std::string bin = yo;
     bin = bin.substr(0, bin.find_last_of('/') + 1) + "ventana_minima";
-    std::string a = std::to_string(ancho), h = std::to_string(alto);
-    char *argv[] = {const_cast<char *>(bin.c_str()), a.data(), h.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
-        return 0;
-    int estado = 0;
-    rusage uso{};
-    wait4(pid, &estado, 0, &uso);
-    return uso.ru_maxrss;
+    return picoDe({bin, std::to_string(ancho), std::to_string(alto)});
 }
 
 // Processor time of the interface thread alone: the service answering in this
@@ -270,53 +289,89 @@ void asentar()
         QCoreApplication::processEvents();
 }
 
+void escribirAjustes(int puerto, int reposo)
+{
+    QSettings s(GBL::rutaAjustes, QSettings::IniFormat);
+    s.setValue(QStringLiteral("url_server"), QStringLiteral("127.0.0.1"));
+    s.setValue(QStringLiteral("puerto"), QString::number(puerto));
+    s.setValue(QStringLiteral("puesto"), QStringLiteral("85"));
+    s.setValue(QStringLiteral("columnas"), QStringLiteral("3"));
+    // Longer than the idle measure: the countdown runs, no poll falls inside it.
+    s.setValue(QStringLiteral("tiempo"), QString::number(reposo + 30));
+}
+
+// The kitchen page open on the first answer (a poll over loopback, as in service).
+CocinaPage *abrirCocina(Aplicacion &aplicacion)
+{
+    QCoro::waitFor(GBL::initPrefs());
+    auto *ventana = aplicacion.ventana();
+    ventana->resize(1920, 1080);
+    ventana->show();
+    QCoreApplication::processEvents();
+    Navegacion::push(QLatin1String(Rutas::kCocina));
+    auto *pagina = qobject_cast<CocinaPage *>(ventana->pila()->paginaActual());
+    while (pagina->controller()->cargando())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    pintarYa(ventana);
+    return pagina;
+}
+
+// bench_cocina --memoria PUERTO: the page alone, as a kitchen screen runs it, through 20 polls
+// that each draw the whole page anew (the service alternates its answers); its peak memory is
+// read by the process that started it.
+int paginaSola(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));
+    escribirAjustes(std::atoi(argv[2]), 3600);
+    PilaPaginas::s_transiciones = false;
+    Aplicacion aplicacion;
+    CocinaPage *pagina = abrirCocina(aplicacion);
+    for (int i = 0; i < 20; ++i) {
+        QCoro::waitFor(GBL::oCn->getComanda(false, false, 2));
+        pagina->controller()->repartirComandas();
+        pintarYa(aplicacion.ventana());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 2 && std::string(argv[1]) == "--memoria")
+        return paginaSola(argc, argv);
     // Measured first, while this process is still small: a child started later is
     // charged with its parent's memory until it replaces itself.
     const long minima = picoVentanaMinima(argv[0], 1920, 1080);
-    QApplication app(argc, argv);
     const int reposo = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     g_comandas = argc > 2 ? std::max(1, std::atoi(argv[2])) : g_comandas;
     Servicio servicio;
-    QTemporaryDir dir;
-    GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));
-    {
-        QSettings s(GBL::rutaAjustes, QSettings::IniFormat);
-        s.setValue(QStringLiteral("url_server"), QStringLiteral("127.0.0.1"));
-        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto()));
-        s.setValue(QStringLiteral("puesto"), QStringLiteral("85"));
-        s.setValue(QStringLiteral("columnas"), QStringLiteral("3"));
-        // Longer than the idle measure: the countdown runs, no poll falls inside it.
-        s.setValue(QStringLiteral("tiempo"), QString::number(reposo + 30));
-    }
-    PilaPaginas::s_transiciones = false;
-    Aplicacion aplicacion;
-    QCoro::waitFor(GBL::initPrefs());
-    auto *ventana = aplicacion.ventana();
-    ventana->resize(1920, 1080);
-    ventana->show();
-    QCoreApplication::processEvents();
-
-    // The page open on the first answer (a poll over loopback, as in service).
-    Navegacion::push(QLatin1String(Rutas::kCocina));
-    auto *pagina = qobject_cast<CocinaPage *>(ventana->pila()->paginaActual());
-    CocinaController *k = pagina->controller();
-    while (k->cargando())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    pintarYa(ventana);
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    const long picoPagina = uso.ru_maxrss;
-
-    // (a) from the answer's bytes, read as the poll reads them, to the painted page. The
-    // printers change every time, so that every answer draws the whole page anew.
+    // The printers change every time, so that every answer draws the whole page anew.
     const std::string bytes = respuesta(-1).dump();
     const std::string otrasImpresoras = respuesta(-1, 11).dump();
+    // (d) while this process is still small, for the same reason.
+    servicio.alternar(otrasImpresoras);
+    const long picoRefrescos = picoDe({argv[0], "--memoria", std::to_string(servicio.puerto())});
+    servicio.alternar({});
+    servicio.poner(bytes);
+
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    GBL::rutaAjustes = dir.filePath(QStringLiteral("ajustes.ini"));
+    escribirAjustes(servicio.puerto(), reposo);
+    PilaPaginas::s_transiciones = false;
+    Aplicacion aplicacion;
+    auto *ventana = aplicacion.ventana();
+    auto *pagina = abrirCocina(aplicacion);
+    CocinaController *k = pagina->controller();
+
+    // (a) from the answer's bytes, read as the poll reads them, to the painted page.
     QElapsedTimer reloj;
     const auto paginaEntera = [&](int i) {
         reloj.restart();
@@ -507,8 +562,7 @@ int main(int argc, char *argv[])
                 reposo, k->contador(), cpu, 100.0 * cpu / (double(reposoReloj.elapsed()) / 1000.0));
 
     // The whole poll as the screen lives it: the request over loopback, reading, building
-    // and painting; the printers change every time so that every poll draws anew. Peak
-    // memory is taken after 20 of them.
+    // and painting; the printers change every time so that every poll draws anew.
     std::vector<double> sondeoEntero;
     for (int i = 0; i < 20; ++i) {
         servicio.poner(i % 2 ? otrasImpresoras : bytes);
@@ -520,21 +574,15 @@ int main(int argc, char *argv[])
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    servicio.poner(bytes);
-    QCoro::waitFor(GBL::oCn->getComanda(false, false, 2));
-    k->repartirComandas();
-    pintarYa(ventana);
-    getrusage(RUSAGE_SELF, &uso);
-    const long picoRefrescos = uso.ru_maxrss;
     std::sort(sondeoEntero.begin(), sondeoEntero.end());
     std::printf("(g) sondeo entero (petición por loopback, lectura, construcción y pintado), 20 que redibujan la página: "
                 "mediana %.1f ms\n",
                 sondeoEntero[sondeoEntero.size() / 2]);
 
     // (d)
-    std::printf("(d) memoria pico tras 20 sondeos que redibujan la página: %ld KiB (con la primera respuesta a la vista: "
-                "%ld KiB); ventana Qt mínima de 1920x1080: %ld KiB; razón %.2f (objetivo <= %s)\n",
-                picoRefrescos, picoPagina, minima, minima > 0 ? double(picoRefrescos) / double(minima) : 0.0,
+    std::printf("(d) memoria pico de la página sola (un proceso propio que sondea este) tras 20 sondeos que redibujan "
+                "la página: %ld KiB; ventana Qt mínima de 1920x1080: %ld KiB; razón %.2f (objetivo <= %s)\n",
+                picoRefrescos, minima, minima > 0 ? double(picoRefrescos) / double(minima) : 0.0,
                 g_comandas > 150 ? "2.5, a 600" : "2, a 150");
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "tabla_accesible.h"
 #include "tecla_intro.h"
 #include "tarjeta_accesible.h"
+#include "zona_accesible.h"
 #include "plataforma_escritorio.h"
 #include "recuperar_doc_page.h"
 #include "ventana_principal.h"
@@ -38,6 +39,7 @@ void Aplicacion::prepararProceso()
     MyCustomScrollBehavior::instalar(qApp);
     TeclaIntro::instalar(qApp);
     QAccessible::installFactory(&TarjetaAccesible::fabrica);
+    QAccessible::installFactory(&ZonaAccesible::fabrica);
     QAccessible::installFactory(&CuentaAtras::fabrica);
     QAccessible::installFactory(&TablaAccesible::fabrica);
 }

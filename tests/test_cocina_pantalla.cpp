@@ -6,6 +6,7 @@
 #include "cocina_controller.h"
 #include "cocina_page.h"
 #include "cocina_reglas.h"
+#include "contenido_zona.h"
 #include "controlador_paginas.h"
 #include "mesa_camarero_widget.h"
 #include "mesa_widget.h"
@@ -89,6 +90,7 @@ private slots:
     void celdasParaLectoresDePantalla();
     void zonaVistaPorPrimeraVezDuranteUnRefresco();
     void desplazamientoQuietoEntreSondeos();
+    void tarjetasSoloCercaDeLaVista();
     void sondeoSinCambiosNoRepinta();
     void pantallaCompletaYColumnasSegunLaVentana();
     void nombresPartidosEntrePalabras();
@@ -531,6 +533,84 @@ void TestCocinaPantalla::desplazamientoQuietoEntreSondeos()
     QCOMPARE(misma->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
     QCOMPARE(misma->mapTo(nueva->viewport(), QPoint(0, 0)), enPantalla);
     QCOMPARE(pagina->findChild<VistaDeslizable *>()->paginaActual(), 0);
+}
+
+void TestCocinaPantalla::tarjetasSoloCercaDeLaVista()
+{
+    // One tall column in a short window: most orders are far below the screen.
+    s->plataforma.pantalla = QSize(1080, 1920);
+    m_ventana->resize(1000, 420);
+    for (int m = 0; m < 12; ++m)
+        pedir(m, m % 3 ? QStringList{QStringLiteral("Croquetas de jamón")}
+                       : QStringList{QStringLiteral("Croquetas de jamón"), QStringLiteral("Patatas bravas"),
+                                     QStringLiteral("Jamón ibérico de bellota")});
+    envejecer();
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    ZonasWidget *zona = pagina->findChild<ZonasWidget *>(QStringLiteral("zona_0"));
+    QVERIFY(zona);
+    QTRY_VERIFY(zona->isVisible());
+    ContenidoZona *contenido = zona->contenido();
+    const QList<DRowComanda> comandas = pagina->controller()->zonas().value(0);
+    QCOMPARE(contenido->cuenta(), comandas.size());
+    QCOMPARE(comandas.size(), 12);
+    const auto hechas = [contenido] {
+        int n = 0;
+        for (int i = 0; i < contenido->cuenta(); ++i)
+            n += contenido->tarjeta(i) ? 1 : 0;
+        return n;
+    };
+    QVERIFY(hechas() > 0 && hechas() < 12);
+    QVERIFY(contenido->tarjeta(0) && !contenido->tarjeta(11));
+    // Each card built stands where the grid placed its order, at the height it needs: the
+    // heights measured without it were its own.
+    const auto enSuSitio = [contenido] {
+        for (int i = 0; i < contenido->cuenta(); ++i) {
+            TarjetaZona *t = contenido->tarjeta(i);
+            if (t && (t->geometry() != contenido->rectDe(i) || t->heightForWidth(t->width()) != t->height()
+                      || t->comanda().idDoc != contenido->comanda(i).idDoc || !t->isVisible()))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(enSuSitio());
+    QCOMPARE(zona->verticalScrollBar()->maximum() + zona->viewport()->height(), contenido->height());
+
+    // A screen reader finds every order in the grid's order, built or not.
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(contenido);
+    QVERIFY(grid);
+    QCOMPARE(grid->childCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        QAccessibleInterface *hijo = grid->child(i);
+        QVERIFY(hijo && hijo->isValid());
+        QCOMPARE(hijo->text(QAccessible::Name), QStringLiteral("Mesa %1").arg(comandas.at(i).mesa));
+        QCOMPARE(grid->indexOfChild(hijo), i);
+        QCOMPARE(hijo->object(), static_cast<QObject *>(contenido->tarjeta(i)));
+        QCOMPARE(hijo->state().offscreen, !contenido->tarjeta(i));
+        QCOMPARE(hijo->parent(), grid);
+    }
+    // The last order, far below, is brought into view by its own action, and is a card there.
+    QAccessibleInterface *ultima = grid->child(11);
+    QVERIFY(ultima->actionInterface());
+    ultima->actionInterface()->doAction(ultima->actionInterface()->actionNames().value(0));
+    QTRY_VERIFY(contenido->tarjeta(11));
+    QVERIFY(!ultima->isValid());
+    QCOMPARE(grid->child(11)->object(), static_cast<QObject *>(contenido->tarjeta(11)));
+    QVERIFY(!contenido->tarjeta(0));
+    QVERIFY(enSuSitio());
+    TarjetaZona *abajo = contenido->tarjeta(11);
+    QVERIFY(zona->viewport()->rect().contains(abajo->mapTo(zona->viewport(), abajo->rect().center())));
+
+    // A card built late marks as any other.
+    pulsarCelda(abajo, 0, 2);
+    QTRY_COMPARE(marcasEnviadas(s->servidor()), QStringList{QStringLiteral("1.0/0.0")});
+    QTRY_COMPARE(abajo->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
+    QVERIFY(enSuSitio());
+
+    // Back at the top, the first orders are cards again.
+    zona->verticalScrollBar()->setValue(0);
+    QVERIFY(contenido->tarjeta(0));
+    QVERIFY(enSuSitio());
 }
 
 void TestCocinaPantalla::sondeoSinCambiosNoRepinta()

@@ -30,12 +30,31 @@ void RejillaMasonry::setAnchoMinimoColumna(int ancho)
 
 int RejillaMasonry::columnasPara(int ancho) const
 {
-    if (m_anchoMinimo <= 0)
-        return m_columnas;
     const QMargins m = contentsMargins();
-    const int hueco = std::max(0, spacing());
-    const int caben = (ancho - m.left() - m.right() + hueco) / (m_anchoMinimo + hueco);
-    return std::clamp(caben, 1, m_columnas);
+    return columnasQueCaben(ancho - m.left() - m.right(), m_columnas, m_anchoMinimo, std::max(0, spacing()));
+}
+
+int RejillaMasonry::columnasQueCaben(int anchoInterior, int maximo, int anchoMinimo, int hueco)
+{
+    if (anchoMinimo <= 0)
+        return std::max(1, maximo);
+    return std::clamp((anchoInterior + hueco) / (anchoMinimo + hueco), 1, std::max(1, maximo));
+}
+
+int RejillaMasonry::repartir(const std::vector<int> &altos, const QRect &area, int columnas, int hueco,
+                             std::vector<QRect> &destinos)
+{
+    columnas = std::max(1, columnas);
+    const int anchoColumna = std::max(1, (area.width() - hueco * (columnas - 1)) / columnas);
+    std::vector<int> alturas(std::size_t(columnas), 0);
+    destinos.resize(altos.size());
+    for (std::size_t i = 0; i < altos.size(); ++i) {
+        const auto corta = std::min_element(alturas.begin(), alturas.end());
+        const int columna = int(corta - alturas.begin());
+        destinos[i] = QRect(area.x() + columna * (anchoColumna + hueco), area.y() + *corta, anchoColumna, altos[i]);
+        *corta += altos[i] + hueco;
+    }
+    return std::max(0, *std::max_element(alturas.begin(), alturas.end()) - hueco);
 }
 
 void RejillaMasonry::ordenar(const QList<QWidget *> &widgets)
@@ -104,18 +123,20 @@ int RejillaMasonry::colocar(const QRect &rect, bool aplicar) const
     const int hueco = std::max(0, spacing());
     const int columnas = columnasPara(rect.width());
     const int anchoColumna = std::max(1, (area.width() - hueco * (columnas - 1)) / columnas);
-    std::vector<int> alturas(std::size_t(columnas), 0);
+    std::vector<QLayoutItem *> colocados;
+    std::vector<int> altos;
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const auto corta = std::min_element(alturas.begin(), alturas.end());
-        const int columna = int(corta - alturas.begin());
-        const int alto = item->hasHeightForWidth() ? item->heightForWidth(anchoColumna) : item->sizeHint().height();
-        if (aplicar)
-            item->setGeometry(QRect(area.x() + columna * (anchoColumna + hueco), area.y() + *corta, anchoColumna, alto));
-        *corta += alto + hueco;
+        colocados.push_back(item);
+        altos.push_back(item->hasHeightForWidth() ? item->heightForWidth(anchoColumna) : item->sizeHint().height());
     }
-    const int maximo = *std::max_element(alturas.begin(), alturas.end());
+    std::vector<QRect> destinos;
+    const int alto = repartir(altos, area, columnas, hueco, destinos);
+    if (aplicar) {
+        for (std::size_t i = 0; i < colocados.size(); ++i)
+            colocados[i]->setGeometry(destinos[i]);
+    }
     const QMargins m = contentsMargins();
-    return std::max(0, maximo - hueco) + m.top() + m.bottom();
+    return alto + m.top() + m.bottom();
 }

@@ -2,6 +2,9 @@
 
 #include <QLayout>
 #include <QList>
+#include <QRect>
+
+#include <vector>
 
 // Items of their own height in a fixed number of columns, each into the column
 // that is shortest at that point (a masonry grid).
@@ -30,6 +33,13 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
     void setGeometry(const QRect &rect) override;
+
+    // Columns of at least anchoMinimo (when set) in this inner width, no more than maximo.
+    static int columnasQueCaben(int anchoInterior, int maximo, int anchoMinimo, int hueco);
+    // Items of these heights, in order, each into the column that is shortest then: where each
+    // goes in area, and the height used.
+    static int repartir(const std::vector<int> &altos, const QRect &area, int columnas, int hueco,
+                        std::vector<QRect> &destinos);
 
 private:
     // Places every item for this width; returns the height used.

@@ -15,7 +15,12 @@ void TarjetaZona::reconstruir(const DRowComanda &c)
 {
     mostrar(c, columnasPara(c));
     setObjectName(QStringLiteral("tarjeta_%1_%2_%3_%4").arg(m_zona).arg(c.idDoc).arg(c.plato).arg(c.columnaPreparacion ? 3 : 2));
-    setAccessibleName(c.mesa.isEmpty() ? QStringLiteral("Plato %1").arg(c.plato) : QStringLiteral("Mesa %1").arg(c.mesa));
+    setAccessibleName(nombreAccesibleTarjeta(c));
+}
+
+QString nombreAccesibleTarjeta(const DRowComanda &c)
+{
+    return c.mesa.isEmpty() ? QStringLiteral("Plato %1").arg(c.plato) : QStringLiteral("Mesa %1").arg(c.mesa);
 }
 
 void TarjetaZona::pulsada(int fila, int columna, bool larga)

@@ -65,5 +65,8 @@ protected:
     TextoRico textoArticulo(const DRowComandaList &linea, int fila) const override;
 };
 
+// What screen readers call the card of an order.
+QString nombreAccesibleTarjeta(const DRowComanda &comanda);
+
 // The header line of an order card, shared with the pick-up view.
 TextoRico textoCabeceraMesa(const DRowComanda &comanda);
