@@ -41,7 +41,7 @@ namespace {
 
 using namespace carga;
 
-constexpr int kPares = 8;
+constexpr int kPares = 16;
 
 struct Facturado
 {
@@ -250,7 +250,7 @@ bool comprobar(const Servicio &s, const char *nombre)
 int main(int argc, char *argv[])
 {
     Argumentos args;
-    if (!leerArgumentos(argc, argv, 12, args))
+    if (!leerArgumentos(argc, argv, 16, args))
         return 64;
     const double ritmoPasos = args.pasosPorSegundo;
     const int dispositivos = args.dispositivos;
