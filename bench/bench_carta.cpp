@@ -16,6 +16,7 @@
 #include "ventana_principal.h"
 
 #include "medidas_pantalla.h"
+#include "servicio_externo.h"
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
@@ -29,19 +30,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -202,58 +197,6 @@ private:
     QScrollArea *m_articulos = nullptr;
 };
 
-// The reference service on a free port with the demo restaurant, in a process of its
-// own: its database and request log are not the client's memory.
-struct ServicioHijo
-{
-    pid_t pid = 0;
-    int puerto = 0;
-    std::FILE *salida = nullptr;
-
-    bool arrancar(const std::string &baseDatos)
-    {
-        int tubo[2];
-        if (pipe(tubo) != 0)
-            return false;
-        posix_spawn_file_actions_t acciones;
-        posix_spawn_file_actions_init(&acciones);
-        posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
-        posix_spawn_file_actions_addclose(&acciones, tubo[0]);
-        posix_spawn_file_actions_addclose(&acciones, tubo[1]);
-        posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-        std::string bin = COMANDAS_SERVICIO_BIN, semilla = COMANDAS_SEMILLA_DEMO, base = baseDatos;
-        std::string puertoOpcion = "--puerto", cero = "0", baseOpcion = "--base-datos", semillaOpcion = "--semilla";
-        char *argv[] = {bin.data(), puertoOpcion.data(), cero.data(), baseOpcion.data(), base.data(),
-                        semillaOpcion.data(), semilla.data(), nullptr};
-        const int error = posix_spawn(&pid, argv[0], &acciones, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&acciones);
-        close(tubo[1]);
-        if (error != 0) {
-            close(tubo[0]);
-            pid = 0;
-            return false;
-        }
-        // It says where it listens in one line, e.g. http://127.0.0.1:40123
-        salida = fdopen(tubo[0], "r");
-        char linea[256] = {};
-        if (!salida || !std::fgets(linea, sizeof linea, salida))
-            return false;
-        const std::string texto = linea;
-        puerto = std::atoi(texto.substr(texto.find_last_of(':') + 1).c_str());
-        return puerto > 0;
-    }
-
-    ~ServicioHijo()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (salida)
-            std::fclose(salida);
-    }
-};
-
 long rssKiB()
 {
     long paginas = 0, residentes = 0;
@@ -319,8 +262,10 @@ int main(int argc, char *argv[])
 {
     prepararPlataforma();
     QTemporaryDir dir;
-    ServicioHijo servicio;
-    if (!servicio.arrancar(dir.filePath(QStringLiteral("servicio.sqlite")).toStdString())) {
+    // In a process of its own: its database and request log are not the client's memory.
+    carga::ServicioExterno servicio(dir.filePath(QStringLiteral("servicio.sqlite")).toStdString(),
+                                    COMANDAS_SEMILLA_DEMO);
+    if (servicio.puerto() <= 0) {
         std::fprintf(stderr, "no arranca el servicio de referencia %s\n", COMANDAS_SERVICIO_BIN);
         return 1;
     }
@@ -329,7 +274,7 @@ int main(int argc, char *argv[])
     {
         QSettings s(GBL::rutaAjustes, QSettings::IniFormat);
         s.setValue(QStringLiteral("url_server"), QStringLiteral("127.0.0.1"));
-        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto));
+        s.setValue(QStringLiteral("puerto"), QString::number(servicio.puerto()));
         s.setValue(QStringLiteral("puesto_cam"), QStringLiteral("89"));
         s.setValue(QStringLiteral("puesto"), QStringLiteral("85"));
         s.setValue(QStringLiteral("cocina_cam"), QStringLiteral("86"));

@@ -1,25 +1,36 @@
-// Invoicing on the reference service over loopback: 20 waiter devices, each on a table of
-// its own, opening it, ordering two lines, reading the checkout data, invoicing the
-// document whole by card and leaving, over and over; beside the same devices asking only
-// for the data version, the phases alternating in the same run. The rounds run twice a pair,
-// in turns: on a service that keeps change ids, every change carrying one, and on one that
-// does not. Ends by checking, from a fresh connection after the services have stopped, that
-// every invoice acknowledged is in its database file, for what it was acknowledged,
-// numbered without gaps or repeats.
-#include "almacen/almacen.h"
+// Invoicing on the reference service, run as its own process, over loopback: waiter devices
+// (50 unless told), each on a table of its own, opening it, ordering two lines, reading the
+// checkout data, invoicing the document whole by card and leaving, over and over. Invoicing
+// is bound by durable flushes, so the baseline is the disk's own rate of durable commits: a
+// bare SQLite write-ahead log in the same folder committing one small row at a time, from
+// as many devices. The rounds run on a service that keeps change ids, every change carrying
+// one, and on one that does not; the order of a pair's three phases changes from pair to
+// pair. Each device keeps one client for the whole run. Ends by checking, from the database
+// files once the services have stopped, that every invoice acknowledged is there, for what
+// it was acknowledged, numbered without gaps or repeats.
+//
+//   bench_facturas [segundos] [dispositivos] [--abierto RONDAS_POR_SEGUNDO]
+//
+// --abierto: an open loop, each device's rounds (and the baseline's commits) due that many
+// times a second whatever the answers do, each timed from when it was due.
 #include "carga_servicio.h"
 #include "peticion/cuerpo_post.h"
 #include "servicio_banco.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +41,7 @@ namespace {
 
 using namespace carga;
 
-constexpr int kDispositivos = 20;
-constexpr int kPares = 4;
+constexpr int kPares = 16;
 
 struct Facturado
 {
@@ -39,32 +49,123 @@ struct Facturado
     std::atomic<long long> centimos{0};
 };
 
-// One round of a device: a table opened, two lines, the checkout read, the invoice, leaving.
-// The invoice's own latency goes apart.
 struct Mesa
 {
     long long id = 0;
     long long area = 0;
 };
 
-// One service of the run, with a table for each device in the areas that may invoice, and
-// what its devices were told.
+// The demo restaurant, with tables enough in the areas that invoice for each device to
+// have one of its own: the extra ones in the first such area. Written into `dir`.
+std::string semillaConMesas(const std::filesystem::path &dir, int mesas)
+{
+    std::ifstream demo(COMANDAS_SEMILLA_DEMO);
+    nlohmann::json semilla = nlohmann::json::parse(demo);
+    long long ultimoId = 0;
+    int queFacturan = 0;
+    nlohmann::json *primera = nullptr;
+    for (auto &area : semilla.at("areas")) {
+        for (const auto &m : area.at("mesas"))
+            ultimoId = std::max(ultimoId, m.at("id").get<long long>());
+        if (area.value("puedeFacturar", 0) != 2) {
+            queFacturan += int(area.at("mesas").size());
+            primera = primera ? primera : &area;
+        }
+    }
+    for (int n = 1; primera && queFacturan < mesas; ++n, ++queFacturan)
+        primera->at("mesas").push_back({{"id", ++ultimoId}, {"nombre", std::to_string(n).insert(0, 1, 'B')}});
+    const std::string fichero = (dir / "semilla.json").string();
+    std::ofstream(fichero) << semilla.dump();
+    return fichero;
+}
+
+// One service of the run, its devices' clients, a table for each device in the areas that
+// may invoice, and what its devices were told.
 struct Servicio : ServicioBanco
 {
-    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids) : ServicioBanco(dir, nombre, ids)
+    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids, const std::string &semilla,
+             int dispositivos)
+        : ServicioBanco(dir, nombre, ids, semilla), camareros(puerto(), dispositivos)
     {
-        std::lock_guard<std::mutex> lock(almacen->cerrojo());
-        SQLite::Statement q(almacen->db(), "SELECT m.id, m.area FROM mesas m JOIN areas a ON a.id = m.area"
-                                           " WHERE a.puede_facturar <> 2 ORDER BY a.orden, m.orden");
-        while (q.executeStep())
-            mesas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
+        if (puerto() <= 0)
+            return;
+        // The areas as the service lists them, in order, and the tables of those that invoice.
+        const auto r = camareros[0].Get(camarero(0) + "&prcs=0");
+        const auto areas = r && r->status == 200 ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
+        if (!areas.is_array())
+            return;
+        for (const auto &a : areas) {
+            if (a.at("PuedeFacturar").get<std::string>() == "2")
+                continue;
+            const long long area = std::stoll(a.at("morlantID").get<std::string>());
+            for (const long long mesa : mesasDelArea(camareros[0], camarero(0), area))
+                mesas.push_back({mesa, area});
+        }
     }
 
+    Dispositivos camareros;
     std::vector<Mesa> mesas;
     Facturado facturado;
     Resultado rondas, facturas;
 };
 
+// The disk's own rate of durable commits: a bare SQLite database in a write-ahead log synced
+// on every commit (FULL: what the store's flush after each of its batches makes sure of),
+// one connection, one transaction of one small row at a time.
+class ConfirmacionesDesnudas
+{
+public:
+    explicit ConfirmacionesDesnudas(const std::string &fichero)
+        : m_db(abrir(fichero)), m_insertar(m_db, "INSERT INTO confirmaciones(dispositivo, ronda) VALUES(?, ?)")
+    {
+    }
+
+    // Devices take turns in the order they came: a plain mutex lets the one that just
+    // committed take it again, and its starved rivals would swell the baseline's p99.
+    bool confirmar(int dispositivo, long long ronda)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::condition_variable miTurno;
+        m_cola.push_back(&miTurno);
+        miTurno.wait(lock, [&] { return !m_ocupada && m_cola.front() == &miTurno; });
+        m_cola.pop_front();
+        m_ocupada = true;
+        lock.unlock();
+        {
+            SQLite::Transaction t(m_db);
+            m_insertar.bind(1, dispositivo);
+            m_insertar.bind(2, std::int64_t(ronda));
+            m_insertar.exec();
+            m_insertar.reset();
+            t.commit();
+        }
+        lock.lock();
+        m_ocupada = false;
+        if (!m_cola.empty())
+            m_cola.front()->notify_one();
+        return true;
+    }
+
+private:
+    static SQLite::Database abrir(const std::string &fichero)
+    {
+        SQLite::Database db(fichero, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA journal_mode=WAL");
+        db.exec("PRAGMA synchronous=FULL");
+        db.exec("CREATE TABLE IF NOT EXISTS confirmaciones(id INTEGER PRIMARY KEY, dispositivo INTEGER NOT NULL,"
+                " ronda INTEGER NOT NULL)");
+        return db;
+    }
+
+    std::mutex m_mutex;
+    std::deque<std::condition_variable *> m_cola;
+    bool m_ocupada = false;
+    SQLite::Database m_db;
+    SQLite::Statement m_insertar;
+};
+
+// One round of a device: its table opened, two lines, the checkout read, the invoice, leaving.
+// The invoice's own latency goes apart.
 bool ronda(Medidor &c, int i, Servicio &s, std::vector<double> &latenciasFactura)
 {
     const std::string yo = camarero(i);
@@ -97,26 +198,36 @@ bool ronda(Medidor &c, int i, Servicio &s, std::vector<double> &latenciasFactura
     return facturada && esOk(c.get(s.cambio(yo + "&prcs=5")));
 }
 
-// The rounds of every device for a phase: the rounds' figures, and the invoices' apart.
-std::pair<Resultado, Resultado> rondas(Servicio &s, std::chrono::milliseconds fase)
+// The rounds of every device for a phase: the rounds' figures, and the invoices' apart
+// (their failures the invoices not acknowledged).
+std::pair<Resultado, Resultado> rondas(Servicio &s, double pasosPorSegundo, std::chrono::milliseconds fase)
 {
-    std::vector<std::vector<double>> propias(kDispositivos);
-    const Resultado l = cargar(s.puerto, kDispositivos, fase, [&](Medidor &c, int i, long long) {
+    const int dispositivos = s.camareros.cuantos();
+    std::vector<std::vector<double>> propias(static_cast<std::size_t>(dispositivos));
+    const long long antes = s.facturado.facturas;
+    const Resultado l = cargar(s.camareros, pasosPorSegundo, fase, [&](Medidor &c, int i, long long) {
         return ronda(c, i, s, propias[std::size_t(i)]);
     });
     Resultado f;
     for (const auto &p : propias)
         f.latenciasMs.insert(f.latenciasMs.end(), p.begin(), p.end());
     f.peticiones = static_cast<long long>(f.latenciasMs.size());
+    f.fallos = f.peticiones - (s.facturado.facturas - antes);
     f.segundos = l.segundos;
     return {l, f};
 }
 
-// Counted from a fresh connection once the service is gone: what a restart would find.
+// Invoices acknowledged a second.
+double facturasPorSegundo(const Resultado &f)
+{
+    return double(f.peticiones - f.fallos) / f.segundos;
+}
+
+// Counted from the file once the service is gone: what a restart would find.
 bool comprobar(const Servicio &s, const char *nombre)
 {
     long long guardadas = 0, centimos = 0, huecos = 0;
-    SQLite::Database db(s.fichero, SQLite::OPEN_READONLY);
+    SQLite::Database db(s.fichero(), SQLite::OPEN_READONLY);
     SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(total), 0) FROM facturas");
     q.executeStep();
     guardadas = q.getColumn(0).getInt64();
@@ -126,9 +237,6 @@ bool comprobar(const Servicio &s, const char *nombre)
                             " MAX(numero) AS maximo FROM facturas GROUP BY serie)");
     n.executeStep();
     huecos = n.getColumn(0).getInt64();
-    std::printf("%s: escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", nombre,
-                (unsigned long long)s.escrituras, (unsigned long long)s.lotes,
-                double(s.escrituras) / double(std::max<std::uint64_t>(1, s.lotes)));
     const bool cuadra = guardadas == s.facturado.facturas.load() && centimos == s.facturado.centimos.load() && huecos == 0;
     std::printf("%s: facturas confirmadas %lld por %.2f, en la base de datos %lld por %.2f, numeración %s: %s\n", nombre,
                 s.facturado.facturas.load(), double(s.facturado.centimos.load()) / 100.0, guardadas,
@@ -141,61 +249,88 @@ bool comprobar(const Servicio &s, const char *nombre)
 
 int main(int argc, char *argv[])
 {
-    const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 8000);
-    const auto fase = duracion / kPares;
+    Argumentos args;
+    if (!leerArgumentos(argc, argv, 16, args))
+        return 64;
+    const double ritmoPasos = args.pasosPorSegundo;
+    const int dispositivos = args.dispositivos;
+    const auto fase = args.duracion / kPares;
     const auto dir = std::filesystem::temp_directory_path() / ("bench-facturas-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<double> razonesRendimiento, razonesP99, razonesIds, razonesP99Ids;
+    std::vector<double> razonesRendimiento, razonesP99, razonesRendimientoConIds, razonesP99ConIds, razonesIds,
+        razonesP99Ids;
     Resultado base;
-    auto sinIds = std::make_unique<Servicio>(dir, "sin-ids.sqlite", false);
-    auto conIds = std::make_unique<Servicio>(dir, "con-ids.sqlite", true);
-    if (sinIds->mesas.size() < std::size_t(kDispositivos)) {
-        std::fprintf(stderr, "la semilla tiene %zu mesas que facturan; hacen falta %d\n", sinIds->mesas.size(),
-                     kDispositivos);
+    const std::string semilla = semillaConMesas(dir, dispositivos);
+    auto sinIds = std::make_unique<Servicio>(dir, "sin-ids.sqlite", false, semilla, dispositivos);
+    auto conIds = std::make_unique<Servicio>(dir, "con-ids.sqlite", true, semilla, dispositivos);
+    if (sinIds->puerto() <= 0 || conIds->puerto() <= 0) {
+        std::fprintf(stderr, "no arranca el servicio de referencia %s\n", COMANDAS_SERVICIO_BIN);
         return 1;
     }
-    // The rounds run on both services each pair, which first changing from pair to pair.
-    for (int par = 0; par < kPares; ++par) {
-        const Resultado b = cargar(sinIds->puerto, kDispositivos, fase, [](Medidor &c, int i, long long) {
-            const auto r = c.get(camarero(i) + "&prcs=23");
-            return r && r->status == 200;
+    if (sinIds->mesas.size() < std::size_t(dispositivos) || conIds->mesas.size() < std::size_t(dispositivos)) {
+        std::fprintf(stderr, "el servicio tiene %zu mesas que facturan; hacen falta %d\n", sinIds->mesas.size(),
+                     dispositivos);
+        return 1;
+    }
+    ConfirmacionesDesnudas desnudas((dir / "desnuda.sqlite").string());
+    const auto confirmaciones = [&] {
+        return cargar(dispositivos, ritmoPasos, fase, [&desnudas](Medidor &c, int i, long long n) {
+            return c.medir([&] { return desnudas.confirmar(i, n); });
         });
+    };
+    const char *const conexionesDelServicio = conexiones(sinIds->camareros[0].Get(camarero(0) + "&prcs=23"));
+    // Each side once before counting: a fresh process's first requests pay for its cold caches.
+    confirmaciones();
+    rondas(*sinIds, ritmoPasos, fase);
+    rondas(*conIds, ritmoPasos, fase);
+
+    // The phases alternate, so that all see the same machine and disk; each pair gives its
+    // ratios, and the order of its three phases changes from pair to pair.
+    for (int par = 0; par < kPares; ++par) {
+        Resultado b;
         std::pair<Resultado, Resultado> sin, con;
-        if (par % 2 == 0) {
-            sin = rondas(*sinIds, fase);
-            con = rondas(*conIds, fase);
-        } else {
-            con = rondas(*conIds, fase);
-            sin = rondas(*sinIds, fase);
+        for (const int lado : ordenDelPar(par, 3)) {
+            if (lado == 0)
+                b = confirmaciones();
+            else if (lado == 1)
+                sin = rondas(*sinIds, ritmoPasos, fase);
+            else
+                con = rondas(*conIds, ritmoPasos, fase);
         }
-        razonesRendimiento.push_back(sin.first.porSegundo() / b.porSegundo());
-        razonesP99.push_back(percentil(sin.second.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
+        razonesRendimiento.push_back(facturasPorSegundo(sin.second) / b.porSegundo());
+        razonesP99.push_back(razonP99(sin.second, b));
+        razonesRendimientoConIds.push_back(facturasPorSegundo(con.second) / b.porSegundo());
+        razonesP99ConIds.push_back(razonP99(con.second, b));
         razonesIds.push_back(con.first.porSegundo() / sin.first.porSegundo());
-        razonesP99Ids.push_back(percentil(con.first.latenciasMs, 0.99)
-                                / std::max(0.001, percentil(sin.first.latenciasMs, 0.99)));
+        razonesP99Ids.push_back(razonP99(con.first, sin.first));
         base.acumular(b);
         sinIds->rondas.acumular(sin.first);
         sinIds->facturas.acumular(sin.second);
         conIds->rondas.acumular(con.first);
         conIds->facturas.acumular(con.second);
     }
-    sinIds->parar();
-    conIds->parar();
+    const bool sinIdsParadoLimpio = sinIds->proceso.parar();
+    const bool paradosLimpios = conIds->proceso.parar() && sinIdsParadoLimpio;
 
-    std::printf("%d dispositivos de camarero facturando, %d pares de fases de %.1f s\n", kDispositivos, kPares,
-                double(fase.count()) / 1000.0);
-    imprimir("versión de datos (base)", base);
+    std::printf("%d dispositivos de camarero facturando, %d pares de fases de %.1f s,\n%s;\n"
+                "el servicio, en un proceso aparte;\n%s\n",
+                dispositivos, kPares, double(fase.count()) / 1000.0, ritmo(args).c_str(), conexionesDelServicio);
+    imprimir("confirmaciones SQLite (base)", base);
     imprimir("rondas de facturación", sinIds->rondas);
     imprimir("  de ellas, facturar", sinIds->facturas);
     imprimir("rondas con ids de cambio", conIds->rondas);
     imprimir("  de ellas, facturar", conIds->facturas);
-    std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.5), razón p99 de facturar %.2f "
-                "(objetivo <= 3)\n",
-                kPares, mediana(razonesRendimiento), mediana(razonesP99));
-    std::printf("razón p99 de toda la ronda %.2f\n",
-                percentil(sinIds->rondas.latenciasMs, 0.99) / std::max(0.001, percentil(base.latenciasMs, 0.99)));
+    std::printf("facturas por segundo %.0f sin ids, %.0f con ids; confirmaciones por segundo %.0f\n",
+                facturasPorSegundo(sinIds->facturas), facturasPorSegundo(conIds->facturas), base.porSegundo());
+    imprimirRazones("facturas frente a confirmaciones desnudas", razonesRendimiento, ">= 0.9", razonesP99, "<= 3");
+    imprimirRazones("lo mismo con ids de cambio", razonesRendimientoConIds, ">= 0.9", razonesP99ConIds, "<= 3");
     imprimirIdsFrenteASinIds(razonesIds, razonesP99Ids);
-    const bool cuadra = comprobar(*sinIds, "sin ids") && comprobar(*conIds, "con ids");
-    std::filesystem::remove_all(dir);
-    return cuadra ? 0 : 1;
+    const bool cuadraSinIds = comprobar(*sinIds, "sin ids");
+    const bool cuadra = comprobar(*conIds, "con ids") && cuadraSinIds;
+    if (!paradosLimpios)
+        std::printf("¡un servicio no terminó limpiamente! (su registro, junto a su base de datos en %s)\n",
+                    dir.c_str());
+    else
+        std::filesystem::remove_all(dir);
+    return cuadra && paradosLimpios ? 0 : 1;
 }

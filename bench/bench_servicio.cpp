@@ -1,12 +1,18 @@
-// Load on the reference service over loopback: 50 waiter devices adding and changing
-// lines while 5 kitchen stations poll every second, beside the same devices asking
-// only for the data version (which touches no document), the phases alternating in the
-// same run. The lines run twice a pair, in turns: on a service that keeps change ids, every
-// change carrying one, and on one that does not. Ends by checking, from a fresh connection
-// after the services have stopped, that every unit acknowledged with success is in its
-// database file and that every line holds a price no later acknowledged change could have
-// replaced; then fills a store of change ids with two simulated days of 50 devices to show
-// what it holds and that it stays bounded.
+// Load on the reference service, run as its own process, over loopback: waiter devices
+// (50 unless told) adding and changing lines while 5 kitchen stations poll every second,
+// beside the same devices asking only for the data version (which touches no document),
+// the phases alternating in the same run. The lines run twice a pair: on a service that
+// keeps change ids, every change carrying one, and on one that does not; the order of a
+// pair's three phases changes from pair to pair. Each device keeps one client for the whole
+// run. Ends by checking, from the database files once the services have stopped, that every
+// unit acknowledged with success is there and that every line holds a price no later
+// acknowledged change could have replaced; then fills a store of change ids with two
+// simulated days of 50 devices to show what it holds and that it stays bounded.
+//
+//   bench_servicio [segundos] [dispositivos] [--abierto PASOS_POR_SEGUNDO]
+//
+// --abierto: an open loop, each device's steps due that many times a second whatever the
+// answers do, each request timed from when its step was due.
 #include "almacen/almacen.h"
 #include "almacen/cambios_hechos.h"
 #include "carga_servicio.h"
@@ -20,6 +26,7 @@
 #include <cmath>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -29,12 +36,15 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace carga;
 
-constexpr int kCamareros = 50;
 constexpr int kCocinas = 5;
+// The simulated days of the store of change ids: a restaurant's devices, whatever the load.
+constexpr int kDispositivosDelDia = 50;
 
 // Every change of price asked for, by line. Each asks for a price of its own, so the
 // final one tells which change won.
@@ -83,11 +93,16 @@ private:
     std::map<long long, std::vector<Cambio>> m_cambios;
 };
 
-// One service of the run, and what its devices were told.
+// One service of the run, its devices' clients, and what its devices were told.
 struct Servicio : ServicioBanco
 {
-    using ServicioBanco::ServicioBanco;
+    Servicio(const std::filesystem::path &dir, const char *nombre, bool ids, int dispositivos)
+        : ServicioBanco(dir, nombre, ids), camareros(puerto(), dispositivos), cocinas(puerto(), kCocinas)
+    {
+    }
 
+    Dispositivos camareros;
+    Dispositivos cocinas;
     std::atomic<long long> anadidas{0};
     CambiosPrecio precios;
     Resultado lineas;
@@ -96,44 +111,63 @@ struct Servicio : ServicioBanco
 // Every device opens a table of the dining room (some share one, as waiters do).
 bool abrirMesas(Servicio &s)
 {
-    std::vector<long long> mesas;
-    {
-        std::lock_guard<std::mutex> lock(s.almacen->cerrojo());
-        SQLite::Statement q(s.almacen->db(), "SELECT id FROM mesas WHERE area = 1 ORDER BY orden");
-        while (q.executeStep())
-            mesas.push_back(q.getColumn(0).getInt64());
-    }
-    httplib::Client preparar("127.0.0.1", s.puerto);
-    for (int i = 0; i < kCamareros; ++i) {
-        const auto r = preparar.Get(s.cambio(camarero(i) + "&prcs=2&av=1&comensales=2&id_mesa="
-                                             + std::to_string(mesas[std::size_t(i) % mesas.size()])));
+    const std::vector<long long> mesas = mesasDelArea(s.camareros[0], camarero(0), 1);
+    for (int i = 0; i < s.camareros.cuantos() && !mesas.empty(); ++i) {
+        const auto r = s.camareros[i].Get(s.cambio(camarero(i) + "&prcs=2&av=1&comensales=2&id_mesa="
+                                                   + std::to_string(mesas[std::size_t(i) % mesas.size()])));
         if (!esOk(r)) {
             std::fprintf(stderr, "no se pudo abrir la mesa del dispositivo %d\n", i);
             return false;
         }
     }
-    return true;
+    return !mesas.empty();
 }
 
-// The devices add lines and change prices while the kitchens poll.
-Resultado lineasYCocinas(Servicio &s, std::chrono::milliseconds fase)
+// The kitchen stations poll every second while this lives.
+class Sondeos
 {
-    std::atomic<bool> cocinando{true};
-    std::vector<std::thread> cocinas;
-    for (int k = 0; k < kCocinas; ++k) {
-        cocinas.emplace_back([&, k] {
-            httplib::Client c("127.0.0.1", s.puerto);
-            c.set_keep_alive(false);
-            const std::string puesto = k % 2 == 0 ? "85" : "86";
-            while (cocinando) {
-                c.Get("/WcfServiceLibraryMorlant/ZelmoraVextra?x=" + puesto + "&uuid=cocina-" + std::to_string(k)
-                      + "&accion=GetComandaVextra&soloPendiente=0&chkSonido=1");
-                for (int t = 0; t < 20 && cocinando; ++t)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+public:
+    explicit Sondeos(Dispositivos &cocinas)
+    {
+        for (int k = 0; k < cocinas.cuantos(); ++k) {
+            m_hilos.emplace_back([this, &c = cocinas[k], k] {
+                const std::string puesto = k % 2 == 0 ? "85" : "86";
+                std::unique_lock<std::mutex> lock(m_mutex);
+                while (!m_acabar) {
+                    lock.unlock();
+                    c.Get("/WcfServiceLibraryMorlant/ZelmoraVextra?x=" + puesto + "&uuid=cocina-" + std::to_string(k)
+                          + "&accion=GetComandaVextra&soloPendiente=0&chkSonido=1");
+                    lock.lock();
+                    m_parar.wait_for(lock, std::chrono::seconds(1), [this] { return m_acabar; });
+                }
+            });
+        }
     }
-    const Resultado l = cargar(s.puerto, kCamareros, fase, [&s](Medidor &c, int i, long long n) {
+    ~Sondeos()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_acabar = true;
+        }
+        m_parar.notify_all();
+        for (auto &h : m_hilos)
+            h.join();
+    }
+    Sondeos(const Sondeos &) = delete;
+    Sondeos &operator=(const Sondeos &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_parar;
+    bool m_acabar = false;
+    std::vector<std::thread> m_hilos;
+};
+
+// The devices add lines and change prices while the kitchens poll.
+Resultado lineasYCocinas(Servicio &s, double pasosPorSegundo, std::chrono::milliseconds fase)
+{
+    Sondeos sondeos(s.cocinas);
+    return cargar(s.camareros, pasosPorSegundo, fase, [&s](Medidor &c, int i, long long n) {
         if (n % 5 == 4) {
             // A change of price on the device's first line: touches the document, not its units.
             const auto lineas = c.get(camarero(i) + "&prcs=6");
@@ -158,27 +192,20 @@ Resultado lineasYCocinas(Servicio &s, std::chrono::milliseconds fase)
             ++s.anadidas;
         return ok;
     });
-    cocinando = false;
-    for (auto &t : cocinas)
-        t.join();
-    return l;
 }
 
-// Counted from a fresh connection once the service is gone: what a restart would find.
+// Counted from the file once the service is gone: what a restart would find.
 bool comprobar(const Servicio &s, const char *nombre)
 {
     double unidades = 0;
     long long preciosPerdidos = 0;
-    SQLite::Database db(s.fichero, SQLite::OPEN_READONLY);
+    SQLite::Database db(s.fichero(), SQLite::OPEN_READONLY);
     SQLite::Statement q(db, "SELECT COALESCE(SUM(uds), 0) FROM lineas");
     q.executeStep();
     unidades = q.getColumn(0).getDouble();
     SQLite::Statement p(db, "SELECT id, precio FROM lineas");
     while (p.executeStep())
         preciosPerdidos += s.precios.valido(p.getColumn(0).getInt64(), p.getColumn(1).getDouble()) ? 0 : 1;
-    std::printf("%s: escrituras %llu en %llu lotes confirmados (%.1f por volcado a disco)\n", nombre,
-                (unsigned long long)s.escrituras, (unsigned long long)s.lotes,
-                double(s.escrituras) / double(std::max<std::uint64_t>(1, s.lotes)));
     std::printf("%s: unidades confirmadas %lld, en la base de datos %.0f: %s\n", nombre, s.anadidas.load(), unidades,
                 double(s.anadidas.load()) == unidades ? "no se perdió nada" : "¡PÉRDIDA O EXCESO!");
     std::printf("%s: cambios de precio confirmados %lld en %zu líneas: %s\n", nombre, s.precios.confirmados(),
@@ -206,7 +233,7 @@ void simularDias(const std::filesystem::path &dir)
         for (long long n = 0; n < kCambiosPorDia; ++n) {
             std::lock_guard<std::mutex> lock(almacen.cerrojo());
             servicio::Almacen::Escritura t(almacen);
-            for (int d = 0; d < kCamareros; ++d) {
+            for (int d = 0; d < kDispositivosDelDia; ++d) {
                 const std::int64_t momento = inicio + (dia - 1) * kDia + n * kDia / kCambiosPorDia;
                 cambios.guardar(std::to_string(100 + d), "banco-" + std::to_string(d),
                                 "dia" + std::to_string(dia) + "-" + std::to_string(n), n % 10 == 9 ? lineas : "\"OK\"",
@@ -217,70 +244,103 @@ void simularDias(const std::filesystem::path &dir)
         std::lock_guard<std::mutex> lock(almacen.cerrojo());
         const servicio::CambiosHechos::Tamano t = cambios.tamano();
         std::printf("ids de cambio tras el día %d de %d dispositivos (%lld cambios cada uno): %lld filas, %.1f MB\n", dia,
-                    kCamareros, kCambiosPorDia, (long long)t.filas, double(t.bytes) / 1e6);
+                    kDispositivosDelDia, kCambiosPorDia, (long long)t.filas, double(t.bytes) / 1e6);
     }
+}
+
+// The store of change ids in a service's file: rows, and bytes as CambiosHechos::tamano counts them.
+std::pair<long long, long long> idsGuardados(const std::string &fichero)
+{
+    SQLite::Database db(fichero, SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(length(puesto) + length(uuid) + length(id)"
+                            " + length(respuesta) + 16), 0) FROM cambios_hechos");
+    q.executeStep();
+    return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const auto duracion = std::chrono::milliseconds(argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 16000);
+    Argumentos args;
+    if (!leerArgumentos(argc, argv, 16, args))
+        return 64;
+    const double ritmoPasos = args.pasosPorSegundo;
     // Many short pairs: the machine's own swings from second to second hit both sides alike.
     constexpr int kPares = 32;
-    const auto fase = duracion / kPares;
+    const auto fase = args.duracion / kPares;
     const auto dir = std::filesystem::temp_directory_path() / ("bench-servicio-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::vector<double> razonesRendimiento, razonesP99, razonesIds, razonesP99Ids;
+    std::vector<double> razonesRendimiento, razonesP99, razonesRendimientoConIds, razonesP99ConIds, razonesIds,
+        razonesP99Ids;
     Resultado base;
-    auto sinIds = std::make_unique<Servicio>(dir, "sin-ids.sqlite", false);
-    auto conIds = std::make_unique<Servicio>(dir, "con-ids.sqlite", true);
+    auto sinIds = std::make_unique<Servicio>(dir, "sin-ids.sqlite", false, args.dispositivos);
+    auto conIds = std::make_unique<Servicio>(dir, "con-ids.sqlite", true, args.dispositivos);
+    if (sinIds->puerto() <= 0 || conIds->puerto() <= 0) {
+        std::fprintf(stderr, "no arranca el servicio de referencia %s\n", COMANDAS_SERVICIO_BIN);
+        return 1;
+    }
     if (!abrirMesas(*sinIds) || !abrirMesas(*conIds))
         return 1;
 
-    // The phases alternate, so that all see the same machine; each pair gives its ratios,
-    // and which of the two services goes first changes from pair to pair.
-    for (int par = 0; par < kPares; ++par) {
-        const Resultado b = cargar(sinIds->puerto, kCamareros, fase, [](Medidor &c, int i, long long) {
+    const auto versionDeDatos = [&] {
+        return cargar(sinIds->camareros, ritmoPasos, fase, [](Medidor &c, int i, long long) {
             const auto r = c.get(camarero(i) + "&prcs=23");
             return r && r->status == 200;
         });
-        Resultado sin, con;
-        if (par % 2 == 0) {
-            sin = lineasYCocinas(*sinIds, fase);
-            con = lineasYCocinas(*conIds, fase);
-        } else {
-            con = lineasYCocinas(*conIds, fase);
-            sin = lineasYCocinas(*sinIds, fase);
+    };
+    const char *const conexionesDelServicio = conexiones(sinIds->camareros[0].Get(camarero(0) + "&prcs=23"));
+    // Each side once before counting: a fresh process's first requests pay for its cold caches.
+    versionDeDatos();
+    lineasYCocinas(*sinIds, ritmoPasos, fase);
+    lineasYCocinas(*conIds, ritmoPasos, fase);
+
+    // The phases alternate, so that all see the same machine; each pair gives its ratios,
+    // and the order of its three phases changes from pair to pair.
+    for (int par = 0; par < kPares; ++par) {
+        Resultado b, sin, con;
+        for (const int lado : ordenDelPar(par, 3)) {
+            if (lado == 0)
+                b = versionDeDatos();
+            else if (lado == 1)
+                sin = lineasYCocinas(*sinIds, ritmoPasos, fase);
+            else
+                con = lineasYCocinas(*conIds, ritmoPasos, fase);
         }
         razonesRendimiento.push_back(sin.porSegundo() / b.porSegundo());
-        razonesP99.push_back(percentil(sin.latenciasMs, 0.99) / std::max(0.001, percentil(b.latenciasMs, 0.99)));
+        razonesP99.push_back(razonP99(sin, b));
+        razonesRendimientoConIds.push_back(con.porSegundo() / b.porSegundo());
+        razonesP99ConIds.push_back(razonP99(con, b));
         razonesIds.push_back(con.porSegundo() / sin.porSegundo());
-        razonesP99Ids.push_back(percentil(con.latenciasMs, 0.99) / std::max(0.001, percentil(sin.latenciasMs, 0.99)));
+        razonesP99Ids.push_back(razonP99(con, sin));
         base.acumular(b);
         sinIds->lineas.acumular(sin);
         conIds->lineas.acumular(con);
     }
-    servicio::CambiosHechos::Tamano guardados;
-    {
-        std::lock_guard<std::mutex> lock(conIds->almacen->cerrojo());
-        guardados = servicio::CambiosHechos(*conIds->almacen).tamano();
-    }
-    sinIds->parar();
-    conIds->parar();
+    const bool sinIdsParadoLimpio = sinIds->proceso.parar();
+    const bool paradosLimpios = conIds->proceso.parar() && sinIdsParadoLimpio;
 
-    std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %d pares de fases de %.1f s\n",
-                kCamareros, kCocinas, kPares, double(fase.count()) / 1000.0);
+    std::printf("%d dispositivos de camarero, %d cocinas sondeando cada segundo, %d pares de fases de %.1f s,\n%s;\n"
+                "el servicio, en un proceso aparte;\n%s\n",
+                args.dispositivos, kCocinas, kPares, double(fase.count()) / 1000.0, ritmo(args).c_str(),
+                conexionesDelServicio);
     imprimir("versión de datos (base)", base);
     imprimir("líneas y sondeos de cocina", sinIds->lineas);
     imprimir("lo mismo con ids de cambio", conIds->lineas);
-    std::printf("razón de rendimiento (mediana de %d pares) %.2f (objetivo >= 0.7), razón p99 %.2f (objetivo <= 3)\n",
-                kPares, mediana(razonesRendimiento), mediana(razonesP99));
+    imprimirRazones("líneas frente a la versión de datos", razonesRendimiento, ">= 0.7 con 50 camareros", razonesP99,
+                    "<= 3 con 50 camareros");
+    imprimirRazones("lo mismo con ids de cambio", razonesRendimientoConIds, ">= 0.7 con 50 camareros",
+                    razonesP99ConIds, "<= 3 con 50 camareros");
     imprimirIdsFrenteASinIds(razonesIds, razonesP99Ids);
-    std::printf("ids de cambio guardados al acabar: %lld filas, %.1f kB\n", (long long)guardados.filas,
-                double(guardados.bytes) / 1e3);
-    const bool sinPerdidas = comprobar(*sinIds, "sin ids") && comprobar(*conIds, "con ids");
+    const auto [filas, bytes] = idsGuardados(conIds->fichero());
+    std::printf("ids de cambio guardados al acabar: %lld filas, %.1f kB\n", filas, double(bytes) / 1e3);
+    const bool sinPerdidasSinIds = comprobar(*sinIds, "sin ids");
+    const bool sinPerdidas = comprobar(*conIds, "con ids") && sinPerdidasSinIds;
+    if (!paradosLimpios)
+        std::printf("¡un servicio no terminó limpiamente! (su registro, junto a su base de datos en %s)\n",
+                    dir.c_str());
     simularDias(dir);
-    std::filesystem::remove_all(dir);
-    return sinPerdidas ? 0 : 1;
+    if (paradosLimpios)
+        std::filesystem::remove_all(dir);
+    return sinPerdidas && paradosLimpios ? 0 : 1;
 }
