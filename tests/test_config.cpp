@@ -563,6 +563,11 @@ void TestConfig::puestoReleidoEnSuCampo()
     QVERIFY(pulsar(kCamarero));
     QTRY_COMPARE(campo(QStringLiteral("puestoCam"))->text(), QStringLiteral("89"));
     QCOMPARE(guardado("puesto_cam"), QStringLiteral("89"));
+    // With no service the test ends in its error: seen out, so that nothing still waits on
+    // it when the window goes (a busy machine may show it only after the checks above).
+    QTRY_VERIFY(Pantalla::dialogoAbierto());
+    QVERIFY(Pantalla::pulsarEnDialogo(QStringLiteral("Aceptar")));
+    QTRY_VERIFY(!pagina()->controller()->probando());
 }
 
 void TestConfig::pruebaEnCurso()
