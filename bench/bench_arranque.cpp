@@ -2,6 +2,8 @@
 // Qt window with one label, in the same run. Prints medians of wall time and peak memory.
 //   bench_arranque [rondas] [programa]   (by default the program of this build; an installed
 //                                          one, /usr/bin/comandas, measures the package)
+#include "en_par.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -91,14 +93,7 @@ int main(int argc, char *argv[])
     std::vector<long> mP, mB;
     for (int i = 0; i < rondas; ++i) {
         // In pairs, so a disturbance of the machine hits both alike; which goes first alternates.
-        Medida p, b;
-        if (i % 2 == 0) {
-            p = ejecutar(programa);
-            b = ejecutar(base);
-        } else {
-            b = ejecutar(base);
-            p = ejecutar(programa);
-        }
+        const auto [p, b] = enPar(i, [&] { return ejecutar(programa); }, [&] { return ejecutar(base); });
         tP.push_back(p.ms);
         tB.push_back(b.ms);
         mP.push_back(p.kb);

@@ -15,6 +15,7 @@
 #include "tarjeta_mesa.h"
 #include "ventana_principal.h"
 
+#include "en_par.h"
 #include "medidas_pantalla.h"
 #include "servicio_externo.h"
 #include <nlohmann/json.hpp>
@@ -336,14 +337,7 @@ int main(int argc, char *argv[])
         return msDesde(reloj);
     };
     for (int i = 0; i < kVeces; ++i) {
-        double p = 0, b = 0;
-        if (i % 2 == 0) {
-            p = abrirPagina();
-            b = abrirBase();
-        } else {
-            b = abrirBase();
-            p = abrirPagina();
-        }
+        const auto [p, b] = enPar(i, abrirPagina, abrirBase);
         if (!abierta) {
             std::fprintf(stderr, "la página de la carta no se abrió\n");
             return 1;
@@ -382,14 +376,7 @@ int main(int argc, char *argv[])
             pintarYa(&ventanaBase);
             return msDesde(reloj);
         };
-        double p = 0, b = 0;
-        if (i % 2 == 0) {
-            p = enPagina();
-            b = enBase();
-        } else {
-            b = enBase();
-            p = enPagina();
-        }
+        const auto [p, b] = enPar(i, enPagina, enBase);
         cambio.push_back(p);
         cambioBase.push_back(b);
         razonesCambio.push_back(p / b);

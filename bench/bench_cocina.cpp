@@ -14,6 +14,7 @@
 #include "pila_paginas.h"
 #include "ventana_principal.h"
 
+#include "en_par.h"
 #include "medidas_pantalla.h"
 #include "servidor_local.h"
 
@@ -393,14 +394,8 @@ int main(int argc, char *argv[])
     // In pairs with the baseline, which goes first alternating.
     std::vector<double> tiempos, base, razonesPagina;
     for (int i = 0; i < 12; ++i) {
-        double t = 0, b = 0;
-        if (i % 2 == 0) {
-            t = paginaEntera(i);
-            b = pintarBase(bytes, k->zonas().value(0), 3);
-        } else {
-            b = pintarBase(bytes, k->zonas().value(0), 3);
-            t = paginaEntera(i);
-        }
+        const auto [t, b] = enPar(
+            i, [&] { return paginaEntera(i); }, [&] { return pintarBase(bytes, k->zonas().value(0), 3); });
         tiempos.push_back(t);
         base.push_back(b);
         razonesPagina.push_back(t / b);
@@ -501,18 +496,16 @@ int main(int argc, char *argv[])
     std::vector<double> cpuQuieta, cpuEnteraSondeo, razonesQuieta;
     int otrosQuieta = 0, cuentaQuieta = 0, repetidas = 0;
     for (int i = 0; i < 16; ++i) {
-        double quieta = 0, entera = 0;
-        for (int lado = 0; lado < 2; ++lado) {
-            if ((lado == 0) == (i % 2 == 0)) {
-                quieta = sondeo(servicio.actual(), false);
-                repetidas += GBL::oCn->comandaRepetida ? 1 : 0;
-                const auto [laTarjeta, cuenta, otros] = repintados(nullptr);
-                otrosQuieta += laTarjeta + otros;
-                cuentaQuieta += cuenta;
-            } else {
-                entera = sondeo(servicio.actual() == bytes ? otrasImpresoras : bytes, true);
-            }
-        }
+        const auto sinCambios = [&] {
+            const double cpu = sondeo(servicio.actual(), false);
+            repetidas += GBL::oCn->comandaRepetida ? 1 : 0;
+            const auto [laTarjeta, cuenta, otros] = repintados(nullptr);
+            otrosQuieta += laTarjeta + otros;
+            cuentaQuieta += cuenta;
+            return cpu;
+        };
+        const auto [quieta, entera] =
+            enPar(i, sinCambios, [&] { return sondeo(servicio.actual() == bytes ? otrasImpresoras : bytes, true); });
         cpuQuieta.push_back(quieta);
         cpuEnteraSondeo.push_back(entera);
         razonesQuieta.push_back(quieta / entera);

@@ -16,6 +16,7 @@
 #include "pila_paginas.h"
 #include "ventana_principal.h"
 
+#include "en_par.h"
 #include "medidas_pantalla.h"
 #include "servidor_local.h"
 
@@ -221,14 +222,7 @@ int main(int argc, char *argv[])
             pintarYa(&ventanaBase);
             return msDesde(reloj);
         };
-        double t = 0, m = 0;
-        if (n++ % 2 == 0) {
-            t = tocar();
-            m = moverBase();
-        } else {
-            m = moverBase();
-            t = tocar();
-        }
+        const auto [t, m] = enPar(n++, tocar, moverBase);
         pasos.push_back(t);
         pasosBase.push_back(m);
         razonesPaso.push_back(t / m);

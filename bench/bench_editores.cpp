@@ -14,6 +14,7 @@
 #include "tabla_unidades.h"
 #include "ventana_principal.h"
 
+#include "en_par.h"
 #include "medidas_pantalla.h"
 #include <nlohmann/json.hpp>
 
@@ -241,14 +242,7 @@ Medida medir(VentanaPrincipal *ventana, QWidget *ventanaBase, const std::string 
         return ms;
     };
     for (int i = 0; i < kVeces; ++i) {
-        double p = 0, b = 0;
-        if (i % 2 == 0) {
-            p = abrirPagina();
-            b = abrirBase();
-        } else {
-            b = abrirBase();
-            p = abrirPagina();
-        }
+        const auto [p, b] = enPar(i, abrirPagina, abrirBase);
         pagina.push_back(p);
         base.push_back(b);
         m.razones.push_back(p / b);

@@ -1,6 +1,7 @@
 // Reading service answers into records, against parsing the same bytes with the
 // bare JSON library, in the same run: a kitchen answer of 200 orders x 8 lines and
 // a card of 40 groups x 50 articles.
+#include "en_par.h"
 #include "data_clases_gestion.h"
 #include "data_clases_zelmora.h"
 
@@ -93,14 +94,7 @@ void medir(const char *nombre, const std::string &bytes, int rondas)
             });
         };
         // Which goes first alternates: neither side always finds the caches warmed by the other.
-        double base = 0, lectura = 0;
-        if (i % 2 == 0) {
-            base = soloLeer();
-            lectura = leerRegistros();
-        } else {
-            lectura = leerRegistros();
-            base = soloLeer();
-        }
+        const auto [base, lectura] = enPar(i, soloLeer, leerRegistros);
         soloJson.push_back(base);
         registros.push_back(lectura);
         razones.push_back(lectura / base);
