@@ -592,7 +592,10 @@ void TestCocinaPantalla::tarjetasSoloCercaDeLaVista()
     // The last order, far below, is brought into view by its own action, and is a card there.
     QAccessibleInterface *ultima = grid->child(11);
     QVERIFY(ultima->actionInterface());
-    ultima->actionInterface()->doAction(ultima->actionInterface()->actionNames().value(0));
+    QCOMPARE(ultima->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(ultima->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
+             QStringLiteral("Mostrar"));
+    ultima->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(contenido->tarjeta(11));
     QVERIFY(!ultima->isValid());
     QCOMPARE(grid->child(11)->object(), static_cast<QObject *>(contenido->tarjeta(11)));

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString kMostrar = QStringLiteral("mostrar");
-
 // An order whose card is not built: far from the part of the grid on screen.
 class PedidoAccesible final : public PartePintada
 {
@@ -43,12 +41,13 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override { return {kMostrar}; }
+    // Pressed, as a screen reader activates it: the order comes into view as its card.
+    QStringList actionNames() const override { return {pressAction()}; }
     QString localizedActionName(const QString &) const override { return QStringLiteral("Mostrar"); }
     QString localizedActionDescription(const QString &) const override { return QStringLiteral("Traer a la vista"); }
     void doAction(const QString &accion) override
     {
-        if (accion == kMostrar && contenido())
+        if (accion == pressAction() && contenido())
             contenido()->traerAVista(m_indice);
     }
 
