@@ -91,6 +91,7 @@ private slots:
     void zonaVistaPorPrimeraVezDuranteUnRefresco();
     void desplazamientoQuietoEntreSondeos();
     void tarjetasSoloCercaDeLaVista();
+    void sondeoConLaConexionCambiada();
     void sondeoSinCambiosNoRepinta();
     void pantallaCompletaYColumnasSegunLaVentana();
     void nombresPartidosEntrePalabras();
@@ -614,6 +615,21 @@ void TestCocinaPantalla::tarjetasSoloCercaDeLaVista()
     zona->verticalScrollBar()->setValue(0);
     QVERIFY(contenido->tarjeta(0));
     QVERIFY(enSuSitio());
+}
+
+void TestCocinaPantalla::sondeoConLaConexionCambiada()
+{
+    pedir(0, {QStringLiteral("Croquetas de jamón")});
+    // A poll on its way when the settings are saved anew: the connection it set out from goes
+    // while the answer travels, and the answer, when it comes, is dropped.
+    s->retrasar("accion=GetComandaVextra", 1000);
+    QCoro::Task<bool> sondeo = GBL::oCn->getComanda(false, false, 2);
+    // Sent by now (the service logs a request only once answered), its answer still to come.
+    QTest::qWait(300);
+    QCOMPARE(sondeos(), 0);
+    GBL::setVarsConexion();
+    QVERIFY(!QCoro::waitFor(std::move(sondeo)));
+    QVERIFY(GBL::oCn);
 }
 
 void TestCocinaPantalla::sondeoSinCambiosNoRepinta()

@@ -221,6 +221,9 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
     });
     co_await reply;
     QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
+    // The known answer lives in this connection: gone with it while the answer travelled.
+    if (!self)
+        conocido = nullptr;
 
     QString fallo;
     Json valor;
