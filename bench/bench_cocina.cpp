@@ -5,12 +5,17 @@
 // with the countdown running, (d) peak memory of the page alone (a process of its own,
 // polling this one) beside the bare Qt window at the same size, (e) a poll that brings nothing new
 // and (f) one that changes one order: processor time and what repaints, (g) the whole
-// poll from request to painted page.
+// poll from request to painted page, (h) a key's mark beside a tap's, to the repainted card, and
+// (i) the all-day panel's share of a poll.
 #include "aplicacion.h"
 #include "app_controler.h"
+#include "barra_deshacer.h"
 #include "cocina_controller.h"
 #include "cocina_page.h"
+#include "contenido_zona.h"
 #include "mesa_widget.h"
+#include "panel_totales.h"
+#include "zonas_widget.h"
 #include "pila_paginas.h"
 #include "ventana_principal.h"
 
@@ -24,13 +29,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +54,7 @@ extern char **environ;
 
 namespace {
 
+using MedidasPantalla::entreMedidas;
 using MedidasPantalla::pintarYa;
 
 // A busy evening by default; a banquet is a second argument (600).
@@ -435,19 +444,21 @@ int main(int argc, char *argv[])
     QCoro::waitFor(k->updateComanda(tarjeta->comanda(), tarjeta->comanda().lstPlatos.first(), 0));
     asentar();
     contador.activo = false;
-    int tarjetas = 0, barra = 0, otros = 0;
+    int tarjetas = 0, barra = 0, deshacer = 0, otros = 0;
     for (const auto &[objeto, veces] : contador.pintados) {
         auto *w = qobject_cast<QWidget *>(objeto);
         if (w == tarjeta)
             ++tarjetas;
         else if (w && enBarra(w))
             ++barra;
+        else if (w && (qobject_cast<BarraDeshacer *>(w) || qobject_cast<BarraDeshacer *>(w->parentWidget())))
+            ++deshacer;
         else
             ++otros;
     }
-    std::printf("(b) marca y refresco: widgets repintados: la tarjeta %d, barra de la aplicación %d, otros %d "
-                "(objetivo: solo la tarjeta y la barra)\n",
-                tarjetas, barra, otros);
+    std::printf("(b) marca y refresco: widgets repintados: la tarjeta %d, barra de la aplicación %d, la tira que "
+                "ofrece deshacer y sus partes %d, otros %d (objetivo: solo la tarjeta, la barra y la tira)\n",
+                tarjetas, barra, deshacer, otros);
     for (const auto &[objeto, veces] : contador.pintados) {
         if (objeto != tarjeta)
             std::printf("      %s «%s»\n", objeto->metaObject()->className(), qPrintable(objeto->objectName()));
@@ -541,6 +552,101 @@ int main(int argc, char *argv[])
         if (objeto != primera && objeto->objectName() != QLatin1String("contador"))
             std::printf("      %s «%s»\n", objeto->metaObject()->className(), qPrintable(objeto->objectName()));
     }
+
+    // (h) a mark by key beside a mark by tap on the same line, from the event to the card
+    // repainted with the service's answer: the interface thread's processor time. Before each,
+    // the line is shown pending again, outside the measure.
+    ventana->activateWindow();
+    QCoreApplication::processEvents();
+    const auto primeraTarjeta = [&] {
+        for (MesaWidget *m : pagina->findChildren<MesaWidget *>()) {
+            if (m->zona() == 0 && m->comanda().idDoc == 1 && m->isVisible())
+                return m;
+        }
+        return static_cast<MesaWidget *>(nullptr);
+    };
+    const auto marcarYEsperar = [&](const std::function<void()> &marcar) {
+        servicio.poner(bytes);
+        QCoro::waitFor(k->refreshDatosManual());
+        asentar();
+        entreMedidas();
+        const double cpu0 = cpuHiloMs();
+        marcar();
+        while (k->cargando() || !primeraTarjeta() || primeraTarjeta()->comanda().lstPlatos.first().udsEnPreparacion < 1)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        asentar();
+        return cpuHiloMs() - cpu0;
+    };
+    const auto toque = [&] {
+        MesaWidget *t = primeraTarjeta();
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->rectCelda(0, CocinaReglas::pendiente + 2).center());
+    };
+    // Through the shortcut map, as a bump bar's key arrives.
+    const auto tecla = [&] { QTest::keyClick(ventana, Qt::Key_Return); };
+    servicio.poner(bytes);
+    QCoro::waitFor(k->refreshDatosManual());
+    asentar();
+    {
+        const DRowComanda &c = primeraTarjeta()->comanda();
+        pagina->zonaMostrada()->contenido()->seleccionar({CocinaReglas::clave(c), c.lstPlatos.first().idUdsDestino}, false);
+    }
+    marcarYEsperar(tecla);
+    marcarYEsperar(toque);
+    std::vector<double> porTecla, porToque, razonesTecla;
+    for (int i = 0; i < 16; ++i) {
+        const auto [t, b] = enPar(i, [&] { return marcarYEsperar(tecla); }, [&] { return marcarYEsperar(toque); });
+        porTecla.push_back(t);
+        porToque.push_back(b);
+        razonesTecla.push_back(t / b);
+    }
+    std::sort(razonesTecla.begin(), razonesTecla.end());
+    std::printf("(h) marca por tecla hasta la tarjeta repintada: procesador mediana %.2f ms; por toque: %.2f ms; razón "
+                "por pareja min/mediana/max %.2f / %.2f / %.2f (objetivo: la tecla no cuesta más que el toque, <= 1)\n",
+                mediana(porTecla), mediana(porToque), razonesTecla.front(), razonesTecla[razonesTecla.size() / 2],
+                razonesTecla.back());
+
+    // (i) a poll that changes one order with the all-day panel shown, beside the same poll
+    // without it; and a no-change poll with it shown still repaints nothing.
+    const auto conPanel = [&](bool visible) {
+        if (pagina->totalesVisibles() != visible)
+            pagina->alternarTotales();
+        pintarYa(ventana);
+        entreMedidas();
+    };
+    sondeo(bytes, true);
+    nlohmann::json otroCambio = nlohmann::json::parse(bytes);
+    for (auto &c : otroCambio) {
+        if (c.at("idDoc") == 1) {
+            c["comandaList"][2]["udsEnPreparacion"] = 1.0;
+            break;
+        }
+    }
+    const std::string cambioA = unCambio.dump(), cambioB = otroCambio.dump();
+    int turno = 0;
+    const auto sondeoConCambio = [&](bool visible) {
+        conPanel(visible);
+        return sondeo(turno++ % 2 ? cambioA : cambioB, false);
+    };
+    sondeoConCambio(true);
+    sondeoConCambio(false);
+    std::vector<double> cpuConPanel, cpuSinPanel, razonesPanel;
+    for (int i = 0; i < 16; ++i) {
+        const auto [con, sin] = enPar(i, [&] { return sondeoConCambio(true); }, [&] { return sondeoConCambio(false); });
+        cpuConPanel.push_back(con);
+        cpuSinPanel.push_back(sin);
+        razonesPanel.push_back(con / sin);
+    }
+    std::sort(razonesPanel.begin(), razonesPanel.end());
+    conPanel(true);
+    const int filas = pagina->findChild<PanelTotales *>()->lista()->count();
+    sondeo(servicio.actual(), false);
+    const auto [laTarjetaPanel, cuentaPanel, otrosPanel] = repintados(nullptr);
+    std::printf("(i) sondeo que cambia un pedido con el panel de platos por hacer (%d platos): procesador mediana %.2f "
+                "ms; sin el panel: %.2f ms; razón por pareja min/mediana/max %.3f / %.3f / %.3f (objetivo <= 1.10); "
+                "sondeo sin cambios con el panel: repintados cuenta atrás %d, otros %d (objetivo: solo la cuenta atrás)\n",
+                filas, mediana(cpuConPanel), mediana(cpuSinPanel), razonesPanel.front(),
+                razonesPanel[razonesPanel.size() / 2], razonesPanel.back(), cuentaPanel, laTarjetaPanel + otrosPanel);
+    conPanel(false);
 
     // (c) idle, the countdown running.
     const double cpu0 = cpuSegundos();

@@ -4,6 +4,7 @@
 #include "cocina_camarero_controller.h"
 #include "cocina_camarero_page.h"
 #include "cocina_controller.h"
+#include "cocina_prueba.h"
 #include "cocina_page.h"
 #include "cocina_reglas.h"
 #include "contenido_zona.h"
@@ -31,46 +32,7 @@
 #include <QStyleHints>
 #include <QTest>
 
-namespace {
-
-qint64 idArticulo(const QString &nombre)
-{
-    for (const auto &g : GBL::lstCarta) {
-        for (const auto &a : g.articulos) {
-            if (a.nombre == nombre)
-                return a.idArticulo;
-        }
-    }
-    return 0;
-}
-
-// The app bar's icon buttons have no text, only their accessible name.
-void pulsarIcono(QWidget *pagina, const QString &nombre)
-{
-    for (auto *b : pagina->findChildren<QAbstractButton *>()) {
-        if (b->accessibleName() == nombre)
-            QTest::mouseClick(b, Qt::LeftButton);
-    }
-}
-
-// Marks sent by the kitchen, in order: "enPreparacion/preparadas".
-QStringList marcasEnviadas(servicio::Servidor &servidor)
-{
-    QStringList marcas;
-    for (const auto &e : servidor.registro()) {
-        const QString q = QString::fromStdString(e.query);
-        if (!q.contains(QLatin1String("accion=actualizar_comanda")))
-            continue;
-        const auto valor = [&q](const QString &clave) {
-            const qsizetype i = q.indexOf(clave + QLatin1Char('='));
-            return q.mid(i + clave.size() + 1).section(QLatin1Char('&'), 0, 0);
-        };
-        marcas.append(valor(QStringLiteral("udsEnPreparacion")) + QLatin1Char('/') + valor(QStringLiteral("udsDestino")));
-    }
-    return marcas;
-}
-
-} // namespace
+using namespace CocinaPrueba;
 
 class TestCocinaPantalla final : public QObject
 {
@@ -108,8 +70,6 @@ private:
     template<class P>
     P *abrir(const char *ruta);
     MesaWidget *tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const;
-    void pulsarCelda(TarjetaCocina *tarjeta, int fila, int columna, bool larga = false);
-    // Ages that stay put for the test's few seconds: five and a half minutes.
     void envejecer();
     int sondeos();
 
@@ -148,15 +108,8 @@ void TestCocinaPantalla::cleanup()
 
 void TestCocinaPantalla::pedir(int mesa, const QStringList &platos)
 {
-    const DRowMesa fila = GBL::lstMesas.at(mesa);
-    s->comoDispositivo(QStringLiteral("89"), QStringLiteral("camarero-%1").arg(mesa));
-    QVERIFY(ok(GBL::oCn->openMesaAndDoc(fila.idMesa, 2)));
-    for (const QString &p : platos) {
-        QVERIFY2(idArticulo(p), qPrintable(p));
-        QVERIFY(ok(GBL::oCn->addUpdArticulo(idArticulo(p), 1)));
-    }
-    QCoro::waitFor(GBL::oCn->closeDoc());
-    m_mesas.append(fila.mesa);
+    QVERIFY(CocinaPrueba::pedir(*s, mesa, platos));
+    m_mesas.append(GBL::lstMesas.at(mesa).mesa);
 }
 
 template<class P>
@@ -181,32 +134,12 @@ CocinaCamareroPage *TestCocinaPantalla::abrirRecogida()
 
 MesaWidget *TestCocinaPantalla::tarjeta(CocinaPage *pagina, const QString &mesa, qint64 impresora) const
 {
-    for (auto *t : pagina->findChildren<MesaWidget *>()) {
-        // Laid out and on screen, as the cook sees it.
-        if (t->comanda().mesa == mesa && t->comanda().impresora == impresora
-            && QTest::qWaitFor([t] { return t->isVisible() && t->width() > 200; }, 5000))
-            return t;
-    }
-    return nullptr;
-}
-
-void TestCocinaPantalla::pulsarCelda(TarjetaCocina *t, int fila, int columna, bool larga)
-{
-    const QPoint centro = t->rectCelda(fila, columna).center();
-    QVERIFY(!t->rectCelda(fila, columna).isEmpty());
-    if (!larga) {
-        QTest::mouseClick(t, Qt::LeftButton, {}, centro);
-        return;
-    }
-    QTest::mousePress(t, Qt::LeftButton, {}, centro);
-    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 150);
-    QTest::mouseRelease(t, Qt::LeftButton, {}, centro);
+    return CocinaPrueba::tarjeta(pagina, mesa, impresora);
 }
 
 void TestCocinaPantalla::envejecer()
 {
-    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
-    s->almacen().db().exec("UPDATE uds_cocina SET cambio_camarero = strftime('%s','now') - 330");
+    CocinaPrueba::envejecer(*s);
 }
 
 int TestCocinaPantalla::sondeos()
@@ -666,12 +599,15 @@ void TestCocinaPantalla::sondeoSinCambiosNoRepinta()
     QTest::qWait(150);
     QVERIFY2(pintados.nombres.isEmpty(), qPrintable(pintados.nombres.join(QLatin1String(", "))));
 
-    // One order changed: its card alone. (Marked as a screen reader does: a finger's
-    // tap also repaints what the drag scrolling under it touches.)
+    // One order changed: its card alone, and the strip that offers to take the mark back.
+    // (Marked as a screen reader does: a finger's tap also repaints what the drag scrolling
+    // under it touches.)
     croquetas->pulsarCelda(0, 2, false);
     QTRY_COMPARE(croquetas->comanda().lstPlatos.first().udsEnPreparacion, 1.0);
     QTest::qWait(150);
     pintados.nombres.removeAll(QStringLiteral("MesaWidget ") + croquetas->objectName());
+    for (const char *deshacer : {"BarraDeshacer barraDeshacer", "QLabel textoDeshacer", "BotonMorlant deshacer"})
+        pintados.nombres.removeAll(QLatin1String(deshacer));
     QVERIFY2(pintados.nombres.isEmpty(), qPrintable(pintados.nombres.join(QLatin1String(", "))));
     qApp->removeEventFilter(&pintados);
 }

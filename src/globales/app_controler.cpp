@@ -35,6 +35,11 @@ QString GBL::leerPref(const QString &clave, const QString &siFalta)
     return prefs->value(clave).toString();
 }
 
+bool GBL::hayPref(const QString &clave)
+{
+    return prefs && prefs->contains(clave);
+}
+
 void GBL::escribirPref(const QString &clave, const QString &valor)
 {
     if (!prefs)

@@ -56,6 +56,7 @@ public:
     static QString leerPref(const QString &clave);
     // siFalta only when the key was never written: a value saved empty stays empty.
     static QString leerPref(const QString &clave, const QString &siFalta);
+    static bool hayPref(const QString &clave);
     static void escribirPref(const QString &clave, const QString &valor);
 
     // The service address offered when none is stored: chosen when the program is built for a site.
@@ -74,4 +75,6 @@ inline const QString kPuestoCam = QStringLiteral("puesto_cam");
 inline const QString kColumnas = QStringLiteral("columnas");
 inline const QString kTiempo = QStringLiteral("tiempo");
 inline const QString kIdMovil = QStringLiteral("idMovil");
+// A group: one entry per kitchen key action, its keys separated by spaces.
+inline const QString kTeclasCocina = QStringLiteral("teclas_cocina");
 } // namespace Claves

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <utility>
+
 // Which page of a swiped view is shown, held by a controller so that it survives
 // the view being rebuilt, and set from code (buttons) as well as by swiping.
 class ControladorPaginas final : public QObject
@@ -16,14 +18,20 @@ public:
     // From code: the view follows.
     void irA(int pagina)
     {
-        m_pagina = pagina;
+        setPaginaMostrada(pagina);
         emit paginaPedida(pagina);
     }
     // From the view, after a swipe.
-    void setPaginaMostrada(int pagina) { m_pagina = pagina; }
+    void setPaginaMostrada(int pagina)
+    {
+        if (std::exchange(m_pagina, pagina) != pagina)
+            emit paginaCambiada(pagina);
+    }
 
 signals:
     void paginaPedida(int pagina);
+    // Whichever way: a swipe, a button or code.
+    void paginaCambiada(int pagina);
 
 private:
     int m_pagina = 0;

@@ -57,7 +57,7 @@ void CeldaPlatos::pintar(QPainter &painter, const QRect &rect, const DRowComanda
 
 bool CeldaUds::activa(const DRowComandaList &linea)
 {
-    return linea.esCompuesto != 1 && !CocinaReglas::esNota(linea);
+    return CocinaReglas::marcable(linea);
 }
 
 void CeldaUds::pintar(QPainter &painter, const QRect &rect, const DRowComandaList &linea, int columna)

@@ -17,6 +17,9 @@ Q_LOGGING_CATEGORY(lcCocina, "comandas.cocina", QtInfoMsg)
 CocinaController::CocinaController(QObject *parent)
     : Controlador(parent), m_pageController(new ControladorPaginas(this))
 {
+    m_plazoDeshacer.setSingleShot(true);
+    m_plazoDeshacer.setInterval(kSegundosDeshacer * 1000);
+    connect(&m_plazoDeshacer, &QTimer::timeout, this, &CocinaController::retirarDeshacer);
 }
 
 CocinaController::~CocinaController() = default;
@@ -38,6 +41,7 @@ void CocinaController::onClose()
 {
     m_cerrado = true;
     m_timer.reset();
+    m_plazoDeshacer.stop();
     if (Plataforma::actual())
         Plataforma::actual()->mantenerPantallaEncendida(false);
 }
@@ -56,6 +60,8 @@ QCoro::Task<bool> CocinaController::initDatos()
         co_return false;
     }
     repartirComandas();
+    if (std::exchange(m_deshacerPedido, false))
+        deshacer();
     co_return true;
 }
 
@@ -87,6 +93,7 @@ void CocinaController::repartirComandas()
         m_pageController->setPaginaMostrada(int(z));
     m_cargando = false;
     redibujar(mostradas);
+    emit comandasCambiadas();
 }
 
 CocinaController::Dibujo CocinaController::dibujoActual() const
@@ -220,5 +227,79 @@ QCoro::Task<> CocinaController::updateComanda(DRowComanda comanda, DRowComandaLi
     const bool ok = co_await ConexionWCF::updateComanda(url);
     if (!self || m_cerrado || !ok)
         co_return;
+    const QString que = linea.nombre + (comanda.mesa.isEmpty() ? QString() : QLatin1String(", mesa ") + comanda.mesa);
+    ofrecerDeshacer({comanda.idDoc, linea.idUdsDestino, {linea.udsEnPreparacion, linea.udsPreparadas}, *nuevas, que});
+    co_await refreshDatosManual();
+}
+
+QCoro::Task<> CocinaController::marcarPorTecla(DRowComanda comanda, DRowComandaList linea, bool adelante)
+{
+    const auto gesto = CocinaReglas::gestoDeTecla(comanda, linea, adelante);
+    if (gesto)
+        co_await updateComanda(std::move(comanda), std::move(linea), gesto->columna, gesto->larga);
+}
+
+void CocinaController::ofrecerDeshacer(const Marca &marca)
+{
+    m_deshacer = marca;
+    m_plazoDeshacer.start();
+    emit deshacerCambiado(true, marca.que);
+}
+
+void CocinaController::retirarDeshacer()
+{
+    m_plazoDeshacer.stop();
+    m_deshacerPedido = false;
+    if (!std::exchange(m_deshacer, std::nullopt))
+        return;
+    emit deshacerCambiado(false, {});
+}
+
+void CocinaController::deshacer()
+{
+    if (!m_deshacer || m_cerrado)
+        return;
+    // The fetch under way may still bring the line as it was before the mark.
+    if (m_cargando) {
+        m_deshacerPedido = true;
+        return;
+    }
+    const Marca marca = *m_deshacer;
+    retirarDeshacer();
+    enviarDeshacer(marca);
+}
+
+QCoro::Task<> CocinaController::enviarDeshacer(Marca marca)
+{
+    QPointer<CocinaController> self(this);
+    const DRowComanda *comanda = nullptr;
+    const DRowComandaList *linea = nullptr;
+    for (const DRowComanda &c : std::as_const(m_comandas)) {
+        for (const DRowComandaList &l : c.lstPlatos) {
+            if (c.idDoc == marca.idDoc && l.idUdsDestino == marca.linea) {
+                comanda = &c;
+                linea = &l;
+            }
+        }
+    }
+    // Gone from the screen (all prepared, with only pending shown): the counts it was left at.
+    const CocinaReglas::Cantidades ahora = linea ? CocinaReglas::Cantidades{linea->udsEnPreparacion, linea->udsPreparadas}
+                                                 : marca.despues;
+    const auto nuevas = CocinaReglas::deshacer(marca.antes, marca.despues, ahora, linea ? linea->udsTotal : -1);
+    if (!nuevas)
+        co_return;
+    DRowComanda c = comanda ? *comanda : DRowComanda{};
+    c.idDoc = marca.idDoc;
+    DRowComandaList l = linea ? *linea : DRowComandaList{};
+    l.idUdsDestino = marca.linea;
+    const QString url = CocinaReglas::urlMarca(GBL::urlWCF, GBL::puesto, GBL::idMovil, c, l, *nuevas);
+    const bool ok = co_await ConexionWCF::updateComanda(url);
+    if (!self || m_cerrado)
+        co_return;
+    if (!ok) {
+        // Offered again: the cook decides whether to try once more.
+        ofrecerDeshacer(marca);
+        co_return;
+    }
     co_await refreshDatosManual();
 }

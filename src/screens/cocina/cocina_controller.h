@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cocina_reglas.h"
 #include "controlador.h"
 #include "data_clases_zelmora.h"
 
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class ControladorPaginas;
 
@@ -38,6 +40,14 @@ public:
     void changeSonar();
     QCoro::Task<> sonido();
     QCoro::Task<> updateComanda(DRowComanda comanda, DRowComandaList linea, int columna, bool lLongPress = false);
+    // A key's mark: the tap (or long press) on the cell the line's next (or last) unit is in.
+    QCoro::Task<> marcarPorTecla(DRowComanda comanda, DRowComandaList linea, bool adelante);
+    // Takes the last mark back while it is offered: its line goes back to the counts it had. Asked
+    // during a fetch, it is sent once the fetch ends.
+    void deshacer();
+    bool puedeDeshacer() const { return m_deshacer.has_value(); }
+    // How long a mark can be taken back.
+    static constexpr int kSegundosDeshacer = 10;
     // The page's window is taller than wide: one column and the small app bar.
     void setVentanaVertical(bool vertical);
 
@@ -61,6 +71,10 @@ signals:
     void paradoCambiado(bool parado);
     void sonarCambiado(bool sonar);
     void soloPendienteCambiado(bool soloPendiente);
+    // The orders shown changed (not on a poll that brought nothing new).
+    void comandasCambiadas();
+    // A mark can be taken back (what it was, for the bar), or no longer.
+    void deshacerCambiado(bool disponible, const QString &que);
 
 private:
     // What the page was last drawn with as a whole; any difference needs a new page.
@@ -77,6 +91,20 @@ private:
     void redibujar(const QMap<int, QList<DRowComanda>> &mostradas);
     void tic();
     void setContador(int valor);
+
+    // A mark as sent, to take it back.
+    struct Marca
+    {
+        qint64 idDoc = 0;
+        QString linea;
+        CocinaReglas::Cantidades antes;
+        CocinaReglas::Cantidades despues;
+        // What the bar names: the dish and its table.
+        QString que;
+    };
+    QCoro::Task<> enviarDeshacer(Marca marca);
+    void ofrecerDeshacer(const Marca &marca);
+    void retirarDeshacer();
 
     bool m_cargando = true;
     // Closed but not yet deleted: answers still arriving must change nothing.
@@ -96,5 +124,8 @@ private:
     bool m_sonar = true;
     bool m_sonarAhora = false;
     std::unique_ptr<QTimer> m_timer;
+    std::optional<Marca> m_deshacer;
+    bool m_deshacerPedido = false;
+    QTimer m_plazoDeshacer;
     ControladorPaginas *m_pageController = nullptr;
 };

@@ -163,6 +163,43 @@ std::optional<Cantidades> marca(const DRowComanda &comanda, const DRowComandaLis
     }
 }
 
+std::optional<Cantidades> deshacer(const Cantidades &antes, const Cantidades &despues, const Cantidades &ahora,
+                                   double total)
+{
+    if (ahora == despues || ahora == antes)
+        return antes;
+    const Cantidades nuevas{ahora.enPreparacion + antes.enPreparacion - despues.enPreparacion,
+                            ahora.preparadas + antes.preparadas - despues.preparadas};
+    if (nuevas.enPreparacion < 0 || nuevas.preparadas < 0
+        || (total >= 0 && nuevas.enPreparacion + nuevas.preparadas > total))
+        return std::nullopt;
+    return nuevas;
+}
+
+std::optional<Gesto> gestoDeTecla(const DRowComanda &comanda, const DRowComandaList &linea, bool adelante)
+{
+    if (!marcable(linea))
+        return std::nullopt;
+    // A by-course card shows the pending cell alone.
+    const bool soloPendientes = comanda.impresora == kPorPlatos;
+    const double e = linea.udsEnPreparacion;
+    const double p = linea.udsPreparadas;
+    if (adelante) {
+        if (linea.udsTotal - (e + p) > 0)
+            return Gesto{pendiente, false};
+        if (!soloPendientes && comanda.columnaPreparacion && e > 0)
+            return Gesto{enPreparacion, false};
+        return std::nullopt;
+    }
+    if (soloPendientes)
+        return std::nullopt;
+    if (p > 0)
+        return Gesto{preparadas, false};
+    if (comanda.columnaPreparacion && e > 0)
+        return Gesto{enPreparacion, true};
+    return std::nullopt;
+}
+
 QString urlMarca(const QString &urlWCF, const QString &puesto, const QString &idMovil, const DRowComanda &comanda,
                  const DRowComandaList &linea, const Cantidades &nuevas)
 {

@@ -24,6 +24,11 @@ inline bool esNota(const DRowComandaList &linea)
 {
     return linea.udsTotal <= 0 && linea.esCompuesto != 1;
 }
+// A line whose units the cook marks: not a note, nor a compound's head line (its parts are marked).
+inline bool marcable(const DRowComandaList &linea)
+{
+    return linea.esCompuesto != 1 && !esNota(linea);
+}
 // A note's text with its line breaks, as the card lays it out.
 QString textoNota(const DRowComandaList &linea);
 
@@ -53,10 +58,25 @@ struct Cantidades
 {
     double enPreparacion = 0;
     double preparadas = 0;
+    bool operator==(const Cantidades &) const = default;
 };
 // Nothing when the gesture has nothing to move.
 std::optional<Cantidades> marca(const DRowComanda &comanda, const DRowComandaList &linea, int columna,
                                 bool pulsacionLarga);
+// The counts that take a mark (antes -> despues) back, the line now being at ahora: where it was,
+// or, when others marked it since, their marks kept and this one's step taken back. Nothing when
+// that step no longer fits the line's total (a total below 0: unknown).
+std::optional<Cantidades> deshacer(const Cantidades &antes, const Cantidades &despues, const Cantidades &ahora,
+                                   double total);
+// The cell a key stands for, as a tap (or a long press) on it.
+struct Gesto
+{
+    int columna = pendiente;
+    bool larga = false;
+};
+// Forward: the line's least advanced unit one step on. Back: its most advanced unit one step
+// back. Nothing when there is no such unit or the card has no cell for it.
+std::optional<Gesto> gestoDeTecla(const DRowComanda &comanda, const DRowComandaList &linea, bool adelante);
 QString urlMarca(const QString &urlWCF, const QString &puesto, const QString &idMovil, const DRowComanda &comanda,
                  const DRowComandaList &linea, const Cantidades &nuevas);
 
@@ -87,6 +107,8 @@ inline const QColor kRojo = QColor::fromRgba(0xFFF44336);
 inline const QColor kAzul = QColor::fromRgba(0xFF2196F3);
 inline const QColor kIndigo = QColor::fromRgba(0xFF3F51B5);
 inline const QColor kBarra = QColor::fromRgba(0xFF90CAF9);
+// The keys' selection: a strong pink no other meaning uses, clear on white and on every header.
+inline const QColor kSeleccion = QColor::fromRgba(0xFFC51162);
 // A pale yellow slip, like a note stuck on the order.
 inline const QColor kFondoNota = QColor::fromRgba(0xFFFFF9C4);
 

@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QEvent>
 
+#include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace {
@@ -67,6 +69,7 @@ void ContenidoZona::ponerComandas(const QList<DRowComanda> &comandas)
     for (const auto &[clave, i] : libres)
         soltar(m_huecos[i]);
     m_huecos = std::move(huecos);
+    resolverSeleccion();
     colocar();
     if (QAccessible::isActive()) {
         QAccessibleEvent cambio(this, QAccessible::ObjectReorder);
@@ -141,6 +144,7 @@ void ContenidoZona::colocar()
         if (h.tarjeta->isHidden())
             h.tarjeta->show();
     }
+    pintarSeleccion();
     const int altoTotal = alto + 2 * kMargen;
     if (height() != altoTotal)
         resize(ancho, altoTotal);
@@ -197,4 +201,179 @@ QList<TarjetaZona *> ContenidoZona::tarjetas() const
             hechas.append(h.tarjeta);
     }
     return hechas;
+}
+
+int ContenidoZona::filaMarcable(int indice, int desde, int paso) const
+{
+    if (indice < 0 || indice >= cuenta())
+        return -1;
+    const QList<DRowComandaList> &lineas = m_huecos[std::size_t(indice)].comanda.lstPlatos;
+    for (qsizetype f = desde; f >= 0 && f < lineas.size(); f += paso) {
+        if (CocinaReglas::marcable(lineas.at(f)))
+            return int(f);
+    }
+    return -1;
+}
+
+void ContenidoZona::resolverSeleccion()
+{
+    if (!m_seleccion)
+        return;
+    const int indiceAntes = m_indiceSel;
+    const int filaAntes = m_filaSel;
+    m_indiceSel = m_filaSel = -1;
+    for (int i = 0; i < cuenta(); ++i) {
+        const DRowComanda &c = m_huecos[std::size_t(i)].comanda;
+        if (CocinaReglas::clave(c) != m_seleccion->comanda)
+            continue;
+        for (int f = 0; f < c.lstPlatos.size(); ++f) {
+            if (c.lstPlatos.at(f).idUdsDestino == m_seleccion->linea && CocinaReglas::marcable(c.lstPlatos.at(f))) {
+                m_indiceSel = i;
+                m_filaSel = f;
+                return;
+            }
+        }
+        // The line went (prepared, with only pending shown): the one now in its place.
+        int f = filaMarcable(i, filaAntes, 1);
+        f = f >= 0 ? f : filaMarcable(i, std::min(filaAntes, int(c.lstPlatos.size()) - 1), -1);
+        if (f >= 0)
+            return ponerSeleccion(i, f);
+        break;
+    }
+    // The order went: the one now in its place, else the one before.
+    const int desde = std::min(std::max(indiceAntes, 0), cuenta() - 1);
+    for (int i = desde; i < cuenta(); ++i) {
+        if (const int f = filaMarcable(i, 0, 1); f >= 0)
+            return ponerSeleccion(i, f);
+    }
+    for (int i = desde - 1; i >= 0; --i) {
+        if (const int f = filaMarcable(i, 0, 1); f >= 0)
+            return ponerSeleccion(i, f);
+    }
+    m_seleccion.reset();
+    emit seleccionCambiada();
+}
+
+void ContenidoZona::ponerSeleccion(int indice, int fila)
+{
+    const DRowComanda &c = m_huecos[std::size_t(indice)].comanda;
+    const Seleccion nueva{CocinaReglas::clave(c), c.lstPlatos.at(fila).idUdsDestino};
+    const bool cambio = !m_seleccion || *m_seleccion != nueva || m_indiceSel != indice || m_filaSel != fila;
+    m_seleccion = nueva;
+    m_indiceSel = indice;
+    m_filaSel = fila;
+    pintarSeleccion();
+    if (cambio)
+        emit seleccionCambiada();
+}
+
+void ContenidoZona::pintarSeleccion()
+{
+    for (int i = 0; i < cuenta(); ++i) {
+        if (TarjetaZona *t = m_huecos[std::size_t(i)].tarjeta)
+            t->setFilaSeleccionada(i == m_indiceSel ? m_filaSel : -1);
+    }
+}
+
+int ContenidoZona::vecina(int indice, int lado) const
+{
+    const QPoint centro = m_huecos[std::size_t(indice)].rect.center();
+    int mejor = -1;
+    std::pair<int, int> distancia{std::numeric_limits<int>::max(), 0};
+    for (int i = 0; i < cuenta(); ++i) {
+        const QPoint otro = m_huecos[std::size_t(i)].rect.center();
+        if ((otro.x() - centro.x()) * lado <= 0 || filaMarcable(i, 0, 1) < 0)
+            continue;
+        // The nearest column first, then the card nearest in height within it.
+        const std::pair<int, int> d{std::abs(otro.x() - centro.x()), std::abs(otro.y() - centro.y())};
+        if (d < distancia) {
+            distancia = d;
+            mejor = i;
+        }
+    }
+    if (mejor >= 0)
+        return mejor;
+    // No column that side: the order before or after in the grid.
+    for (int i = indice + lado; i >= 0 && i < cuenta(); i += lado) {
+        if (filaMarcable(i, 0, 1) >= 0)
+            return i;
+    }
+    return -1;
+}
+
+void ContenidoZona::mover(Paso paso)
+{
+    if (m_indiceSel < 0) {
+        // The first order in view, else the first of all.
+        int primera = -1;
+        for (int i = 0; i < cuenta() && primera < 0; ++i) {
+            if (m_huecos[std::size_t(i)].rect.intersects(m_visible) && filaMarcable(i, 0, 1) >= 0)
+                primera = i;
+        }
+        for (int i = 0; i < cuenta() && primera < 0; ++i) {
+            if (filaMarcable(i, 0, 1) >= 0)
+                primera = i;
+        }
+        if (primera >= 0)
+            ponerSeleccion(primera, filaMarcable(primera, 0, 1));
+        traerSeleccionAVista();
+        return;
+    }
+    const int i = m_indiceSel;
+    switch (paso) {
+    case Paso::abajo:
+    case Paso::arriba: {
+        const int s = paso == Paso::abajo ? 1 : -1;
+        if (const int f = filaMarcable(i, m_filaSel + s, s); f >= 0) {
+            ponerSeleccion(i, f);
+            break;
+        }
+        for (int j = i + s; j >= 0 && j < cuenta(); j += s) {
+            const int desde = s > 0 ? 0 : int(m_huecos[std::size_t(j)].comanda.lstPlatos.size()) - 1;
+            if (const int f = filaMarcable(j, desde, s); f >= 0) {
+                ponerSeleccion(j, f);
+                break;
+            }
+        }
+        break;
+    }
+    case Paso::izquierda:
+    case Paso::derecha:
+        if (const int j = vecina(i, paso == Paso::derecha ? 1 : -1); j >= 0)
+            ponerSeleccion(j, filaMarcable(j, 0, 1));
+        break;
+    }
+    traerSeleccionAVista();
+}
+
+bool ContenidoZona::seleccionar(const Seleccion &seleccion, bool traer)
+{
+    for (int i = 0; i < cuenta(); ++i) {
+        const DRowComanda &c = m_huecos[std::size_t(i)].comanda;
+        if (CocinaReglas::clave(c) != seleccion.comanda)
+            continue;
+        for (int f = 0; f < c.lstPlatos.size(); ++f) {
+            if (c.lstPlatos.at(f).idUdsDestino == seleccion.linea && CocinaReglas::marcable(c.lstPlatos.at(f))) {
+                ponerSeleccion(i, f);
+                if (traer)
+                    traerSeleccionAVista();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ContenidoZona::traerSeleccionAVista()
+{
+    if (m_indiceSel < 0)
+        return;
+    const Hueco &h = m_huecos[std::size_t(m_indiceSel)];
+    // The card first, which builds it; then its line, which a tall card may hold below the fold.
+    if (!h.tarjeta)
+        emit verRect(h.rect);
+    if (!h.tarjeta)
+        return;
+    const QRect fila = h.tarjeta->rectCelda(m_filaSel, 0);
+    emit verRect(QRect(h.rect.x(), h.rect.y() + fila.y(), h.rect.width(), fila.height()).adjusted(0, -40, 0, 40));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cocina_reglas.h"
 #include "data_clases_zelmora.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CocinaController;
@@ -48,8 +50,27 @@ public:
     // The cards built now, in the grid's order.
     QList<TarjetaZona *> tarjetas() const;
 
+    // The line the keys act on, by order and line so that it survives polls.
+    struct Seleccion
+    {
+        CocinaReglas::ClaveComanda comanda;
+        QString linea;
+        bool operator==(const Seleccion &) const = default;
+    };
+    enum class Paso { izquierda, derecha, arriba, abajo };
+    // One step from the selected line (from the first order in view when there is none), onto
+    // lines that can be marked; the line is brought into view.
+    void mover(Paso paso);
+    // That line of that order, brought into view when asked; false when it is not in this zone.
+    bool seleccionar(const Seleccion &seleccion, bool traer = true);
+    const std::optional<Seleccion> &seleccion() const { return m_seleccion; }
+    // Where the selection is now: the order's index and the line's row, or -1.
+    int indiceSeleccionado() const { return m_indiceSel; }
+    int filaSeleccionada() const { return m_filaSel; }
+
 signals:
     void verRect(const QRect &rect);
+    void seleccionCambiada();
 
 protected:
     bool event(QEvent *event) override;
@@ -68,6 +89,16 @@ private:
     // Heights still unknown measured, every order placed, the cards near the view built.
     void colocar();
     void soltar(Hueco &hueco);
+    // After new orders: the same line, else the nearest one that can be marked.
+    void resolverSeleccion();
+    void ponerSeleccion(int indice, int fila);
+    // The cards built show the selection.
+    void pintarSeleccion();
+    void traerSeleccionAVista();
+    // The first row from desde, stepping by paso, that can be marked; -1 when none.
+    int filaMarcable(int indice, int desde, int paso) const;
+    // The order beside indice on that side with a line to mark, or -1.
+    int vecina(int indice, int lado) const;
 
     CocinaController *const m_controller;
     const int m_zona;
@@ -78,4 +109,7 @@ private:
     // Cards never shown, which lay out an order's texts to tell its height.
     std::unique_ptr<TarjetaZona> m_reglaMesa;
     std::unique_ptr<TarjetaZona> m_reglaPlatos;
+    std::optional<Seleccion> m_seleccion;
+    int m_indiceSel = -1;
+    int m_filaSel = -1;
 };

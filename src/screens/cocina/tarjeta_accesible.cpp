@@ -28,6 +28,8 @@ public:
     {
         QAccessible::State s;
         s.invisible = !tarjeta() || !tarjeta()->isVisible();
+        s.focusable = s.selectable = true;
+        s.focused = s.selected = tarjeta() && tarjeta()->filaSeleccionada() == m_celda.y();
         return s;
     }
 

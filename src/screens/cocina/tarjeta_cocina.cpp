@@ -3,6 +3,7 @@
 #include "celdas_cocina.h"
 #include "cocina_reglas.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,8 @@ TarjetaCocina::~TarjetaCocina() = default;
 
 void TarjetaCocina::mostrar(DRowComanda comanda, QList<Columna> columnas)
 {
+    // Its row may be another in the new order: the grid tells it again.
+    m_filaSeleccionada = -1;
     const DRowComanda anterior = std::exchange(m_comanda, std::move(comanda));
     seguirPulsacion(anterior);
     ++m_version;
@@ -182,6 +185,41 @@ void TarjetaCocina::paintEvent(QPaintEvent *)
             }
         }
     }
+    pintarSeleccion(painter);
+}
+
+void TarjetaCocina::pintarSeleccion(QPainter &painter)
+{
+    if (m_filaSeleccionada < 0 || m_filaSeleccionada >= int(m_filas.size()))
+        return;
+    const Fila &f = m_filas[std::size_t(m_filaSeleccionada)];
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    // Thick enough to find from across the kitchen, inside the card so no neighbour covers it.
+    painter.setPen(QPen(CocinaReglas::kSeleccion, 4));
+    painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    painter.setPen(QPen(CocinaReglas::kSeleccion, 6));
+    painter.drawRect(QRectF(0, f.y, width(), f.alto + 2).adjusted(3, 3, -3, -3));
+    painter.restore();
+}
+
+void TarjetaCocina::setFilaSeleccionada(int fila)
+{
+    if (fila == m_filaSeleccionada)
+        return;
+    m_filaSeleccionada = fila;
+    update();
+    // Told whether a reader is on or not: it is one event per move, and a reader that starts
+    // later asks the state, which says focused.
+    if (fila < 0)
+        return;
+    const QList<QPoint> celdas = celdasDeUnidades();
+    const auto celda = std::find_if(celdas.cbegin(), celdas.cend(), [fila](const QPoint &c) { return c.y() == fila; });
+    if (celda == celdas.cend())
+        return;
+    QAccessibleEvent foco(this, QAccessible::Focus);
+    foco.setChild(int(celda - celdas.cbegin()));
+    QAccessible::updateAccessibility(&foco);
 }
 
 QPoint TarjetaCocina::celdaEn(const QPoint &punto) const

@@ -42,6 +42,10 @@ public:
     QString descripcionCelda(int fila, int columna) const;
     // The gesture a screen reader's action stands for; cards without gestures ignore it.
     void pulsarCelda(int fila, int columna, bool larga);
+    // The row the keys act on, drawn to be seen from across the kitchen, or -1. Screen readers
+    // are told when it comes to a row of this card.
+    void setFilaSeleccionada(int fila);
+    int filaSeleccionada() const { return m_filaSeleccionada; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
@@ -79,6 +83,7 @@ private:
     // Rows and column edges for this width; cached until the width or content changes.
     void maquetar(int ancho) const;
     int anchoColumna(int columna, int ancho) const;
+    void pintarSeleccion(QPainter &painter);
     QPoint celdaEn(const QPoint &punto) const;
     // A press in progress follows its line when the order is shown anew, or ends.
     void seguirPulsacion(const DRowComanda &anterior);
@@ -93,4 +98,5 @@ private:
     QTimer m_pulsacionLarga;
     QPoint m_celdaPulsada{-1, -1};
     QPoint m_puntoPulsado;
+    int m_filaSeleccionada = -1;
 };
