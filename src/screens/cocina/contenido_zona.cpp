@@ -301,6 +301,39 @@ int ContenidoZona::vecina(int indice, int lado) const
     return -1;
 }
 
+int ContenidoZona::debajo(int indice, int lado) const
+{
+    // The card below (or above) in the same column, as the eye goes down a column.
+    const QRect actual = m_huecos[std::size_t(indice)].rect;
+    int mejor = -1;
+    int distancia = std::numeric_limits<int>::max();
+    for (int i = 0; i < cuenta(); ++i) {
+        const QRect otro = m_huecos[std::size_t(i)].rect;
+        if (i == indice || otro.left() != actual.left() || (otro.top() - actual.top()) * lado <= 0
+            || filaMarcable(i, 0, 1) < 0)
+            continue;
+        if (const int d = std::abs(otro.top() - actual.top()); d < distancia) {
+            distancia = d;
+            mejor = i;
+        }
+    }
+    if (mejor >= 0)
+        return mejor;
+    // The end of a column: the top of the next one, or the foot of the one before.
+    std::pair<int, int> clave{std::numeric_limits<int>::max(), 0};
+    for (int i = 0; i < cuenta(); ++i) {
+        const QRect otro = m_huecos[std::size_t(i)].rect;
+        if ((otro.left() - actual.left()) * lado <= 0 || filaMarcable(i, 0, 1) < 0)
+            continue;
+        const std::pair<int, int> c{otro.left() * lado, otro.top() * lado};
+        if (c < clave) {
+            clave = c;
+            mejor = i;
+        }
+    }
+    return mejor;
+}
+
 void ContenidoZona::mover(Paso paso)
 {
     if (m_indiceSel < 0) {
@@ -328,12 +361,9 @@ void ContenidoZona::mover(Paso paso)
             ponerSeleccion(i, f);
             break;
         }
-        for (int j = i + s; j >= 0 && j < cuenta(); j += s) {
+        if (const int j = debajo(i, s); j >= 0) {
             const int desde = s > 0 ? 0 : int(m_huecos[std::size_t(j)].comanda.lstPlatos.size()) - 1;
-            if (const int f = filaMarcable(j, desde, s); f >= 0) {
-                ponerSeleccion(j, f);
-                break;
-            }
+            ponerSeleccion(j, filaMarcable(j, desde, s));
         }
         break;
     }

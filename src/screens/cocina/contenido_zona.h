@@ -97,6 +97,8 @@ private:
     void traerSeleccionAVista();
     // The first row from desde, stepping by paso, that can be marked; -1 when none.
     int filaMarcable(int indice, int desde, int paso) const;
+    // The order below (lado 1) or above (-1) indice with a line to mark, or -1.
+    int debajo(int indice, int lado) const;
     // The order beside indice on that side with a line to mark, or -1.
     int vecina(int indice, int lado) const;
 
