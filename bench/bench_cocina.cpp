@@ -13,6 +13,7 @@
 #include "cocina_controller.h"
 #include "cocina_page.h"
 #include "contenido_zona.h"
+#include "lista_totales.h"
 #include "mesa_widget.h"
 #include "panel_totales.h"
 #include "zonas_widget.h"
@@ -29,7 +30,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QListWidget>
 #include <QPainter>
 #include <QTest>
 #include <QTemporaryDir>
@@ -638,7 +638,7 @@ int main(int argc, char *argv[])
     }
     std::sort(razonesPanel.begin(), razonesPanel.end());
     conPanel(true);
-    const int filas = pagina->findChild<PanelTotales *>()->lista()->count();
+    const int filas = pagina->findChild<PanelTotales *>()->lista()->cuenta();
     sondeo(servicio.actual(), false);
     const auto [laTarjetaPanel, cuentaPanel, otrosPanel] = repintados(nullptr);
     std::printf("(i) sondeo que cambia un pedido con el panel de platos por hacer (%d platos): procesador mediana %.2f "

@@ -21,6 +21,7 @@
 #include "tabla_accesible.h"
 #include "tecla_intro.h"
 #include "tarjeta_accesible.h"
+#include "lista_totales.h"
 #include "zona_accesible.h"
 #include "plataforma_escritorio.h"
 #include "recuperar_doc_page.h"
@@ -40,6 +41,7 @@ void Aplicacion::prepararProceso()
     TeclaIntro::instalar(qApp);
     QAccessible::installFactory(&TarjetaAccesible::fabrica);
     QAccessible::installFactory(&ZonaAccesible::fabrica);
+    QAccessible::installFactory(&ListaTotalesAccesible::fabrica);
     QAccessible::installFactory(&CuentaAtras::fabrica);
     QAccessible::installFactory(&TablaAccesible::fabrica);
 }

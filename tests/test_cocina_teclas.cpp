@@ -7,6 +7,7 @@
 #include "cocina_prueba.h"
 #include "cocina_reglas.h"
 #include "contenido_zona.h"
+#include "lista_totales.h"
 #include "controlador_paginas.h"
 #include "mesa_widget.h"
 #include "panel_totales.h"
@@ -24,7 +25,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -514,8 +514,8 @@ void TestCocinaTeclas::panelSumaLoQueMuestranLasTarjetas()
             }
         }
         QStringList textos;
-        for (int i = 0; i < panel->lista()->count(); ++i)
-            textos.append(panel->lista()->item(i)->text());
+        for (int i = 0; i < panel->lista()->cuenta(); ++i)
+            textos.append(panel->lista()->texto(i));
         QCOMPARE(textos.size(), panel->totales().size());
         for (const auto &t : panel->totales()) {
             QCOMPARE(t.pendientes, enTarjetas.value(t.nombre).first);
@@ -526,8 +526,8 @@ void TestCocinaTeclas::panelSumaLoQueMuestranLasTarjetas()
             QVERIFY(resto.first == 0 && resto.second == 0);
     };
     comprobar();
-    QCOMPARE(panel->lista()->item(0)->text(), QStringLiteral("Croquetas de jamón · 3 pendientes"));
-    QCOMPARE(panel->lista()->item(1)->text(), QStringLiteral("Patatas bravas · 2 pendientes"));
+    QCOMPARE(panel->lista()->texto(0), QStringLiteral("Croquetas de jamón · 3 pendientes"));
+    QCOMPARE(panel->lista()->texto(1), QStringLiteral("Patatas bravas · 2 pendientes"));
 
     // A mark moves the counts, not the cards.
     MesaWidget *croquetas = tarjeta(pagina, m_mesas[0], 1);
@@ -536,7 +536,7 @@ void TestCocinaTeclas::panelSumaLoQueMuestranLasTarjetas()
     for (auto *t : pagina->zonaMostrada()->tarjetas())
         sitios.append(t->geometry());
     pulsarCelda(croquetas, 0, 2);
-    QTRY_COMPARE(panel->lista()->item(0)->text(), QStringLiteral("Croquetas de jamón · 2 pendientes · 1 en preparación"));
+    QTRY_COMPARE(panel->lista()->texto(0), QStringLiteral("Croquetas de jamón · 2 pendientes · 1 en preparación"));
     comprobar();
     QList<QRect> despues;
     for (auto *t : pagina->zonaMostrada()->tarjetas())
@@ -544,8 +544,7 @@ void TestCocinaTeclas::panelSumaLoQueMuestranLasTarjetas()
     QCOMPARE(despues, sitios);
 
     // A dish tapped picks its oldest order's line.
-    QListWidgetItem *primero = panel->lista()->item(0);
-    QTest::mouseClick(panel->lista()->viewport(), Qt::LeftButton, {}, panel->lista()->visualItemRect(primero).center());
+    QTest::mouseClick(panel->lista(), Qt::LeftButton, {}, panel->lista()->rectDe(0).center());
     ContenidoZona *zona = contenido(pagina);
     QCOMPARE(zona->comanda(zona->indiceSeleccionado()).mesa, m_mesas[1]);
     QCOMPARE(zona->comanda(zona->indiceSeleccionado()).lstPlatos.at(zona->filaSeleccionada()).nombre,
@@ -555,12 +554,18 @@ void TestCocinaTeclas::panelSumaLoQueMuestranLasTarjetas()
     teclear(Qt::Key_2);
     QTRY_COMPARE(k->pageController()->pagina(), 1);
     comprobar();
-    QCOMPARE(panel->lista()->item(0)->text(), QStringLiteral("Jamón ibérico de bellota · 1 pendiente"));
+    QCOMPARE(panel->lista()->texto(0), QStringLiteral("Jamón ibérico de bellota · 1 pendiente"));
     teclear(Qt::Key_3);
     QTRY_COMPARE(k->pageController()->pagina(), 2);
     QCOMPARE(k->impresoras().value(2), CocinaReglas::kPorPlatos);
     comprobar();
-    QVERIFY(panel->lista()->count() > 0);
+    QVERIFY(panel->lista()->cuenta() > 0);
+    // A screen reader finds each dish and presses it as a tap.
+    QAccessibleInterface *lista = QAccessible::queryAccessibleInterface(panel->lista());
+    QCOMPARE(lista->childCount(), panel->lista()->cuenta());
+    QCOMPARE(lista->child(0)->text(QAccessible::Name), panel->lista()->texto(0));
+    QCOMPARE(lista->indexOfChild(lista->child(0)), 0);
+    QCOMPARE(Pantalla::nombresSinSentido(pagina), QStringList());
 
     // The key hides it again.
     teclear(Qt::Key_T);

@@ -2,6 +2,7 @@
 
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -67,4 +68,43 @@ public:
 
 private:
     mutable QHash<Clave, QAccessible::Id> m_ids;
+};
+
+// A painted widget as screen readers see it when all its children are painted parts, one per
+// index: a subclass says how many there are, where each is and makes each one.
+class WidgetDePartes : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return cuentaDePartes(); }
+    QAccessibleInterface *child(int indice) const override
+    {
+        if (indice < 0 || indice >= cuentaDePartes())
+            return nullptr;
+        return m_partes.parte(indice, [this, indice] { return crearParte(indice); });
+    }
+    int indexOfChild(const QAccessibleInterface *hijo) const override
+    {
+        const int *indice = m_partes.claveDe(hijo);
+        return indice && *indice < cuentaDePartes() ? *indice : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < cuentaDePartes(); ++i) {
+            if (rectDeParte(i).contains(local))
+                return child(i);
+        }
+        return nullptr;
+    }
+
+protected:
+    virtual int cuentaDePartes() const = 0;
+    // In the widget's coordinates.
+    virtual QRect rectDeParte(int indice) const = 0;
+    virtual QAccessibleInterface *crearParte(int indice) const = 0;
+
+private:
+    PartesPintadas<int> m_partes;
 };

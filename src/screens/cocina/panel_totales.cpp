@@ -1,7 +1,9 @@
 #include "panel_totales.h"
 
+#include "lista_totales.h"
+
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 PanelTotales::PanelTotales(QWidget *parent) : QWidget(parent)
@@ -12,30 +14,23 @@ PanelTotales::PanelTotales(QWidget *parent) : QWidget(parent)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(0, 8, 0, 0);
     auto *titulo = new QLabel(QStringLiteral("Por hacer"), this);
+    titulo->setContentsMargins(8, 0, 8, 4);
     QFont f = titulo->font();
     f.setPixelSize(22);
     f.setBold(true);
     titulo->setFont(f);
     layout->addWidget(titulo);
-    m_lista = new QListWidget(this);
-    m_lista->setObjectName(QStringLiteral("listaTotales"));
-    m_lista->setAccessibleName(QStringLiteral("Platos por hacer"));
-    f.setPixelSize(20);
-    f.setBold(false);
-    m_lista->setFont(f);
-    m_lista->setWordWrap(true);
-    m_lista->setSpacing(6);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The page's keys drive the cards; the list is for fingers and screen readers.
-    m_lista->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(m_lista, 1);
-    connect(m_lista, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int fila = m_lista->row(item);
-        if (fila >= 0 && fila < m_totales.size())
+    auto *desplazable = new QScrollArea(this);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable->setWidgetResizable(true);
+    m_lista = new ListaTotales;
+    desplazable->setWidget(m_lista);
+    layout->addWidget(desplazable, 1);
+    connect(m_lista, &ListaTotales::elegida, this, [this](int fila) {
+        if (fila < m_totales.size())
             emit platoElegido(m_totales.at(fila));
     });
 }
@@ -45,15 +40,5 @@ void PanelTotales::mostrar(const QList<TotalesCocina::TotalPlato> &totales)
     if (totales == m_totales)
         return;
     m_totales = totales;
-    while (m_lista->count() > totales.size())
-        delete m_lista->takeItem(m_lista->count() - 1);
-    for (int i = 0; i < totales.size(); ++i) {
-        const QString texto = TotalesCocina::texto(totales.at(i));
-        if (i < m_lista->count()) {
-            if (m_lista->item(i)->text() != texto)
-                m_lista->item(i)->setText(texto);
-            continue;
-        }
-        new QListWidgetItem(texto, m_lista);
-    }
+    m_lista->mostrar(totales);
 }

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QListWidget;
+class ListaTotales;
 
 // The page's dishes still to make, with their counts, longest-waiting first. A dish tapped
 // asks for its oldest order's line.
@@ -16,15 +16,14 @@ class PanelTotales final : public QWidget
 public:
     explicit PanelTotales(QWidget *parent = nullptr);
 
-    // Rows already there keep their place and are repainted only when their text changed.
     void mostrar(const QList<TotalesCocina::TotalPlato> &totales);
     const QList<TotalesCocina::TotalPlato> &totales() const { return m_totales; }
-    QListWidget *lista() const { return m_lista; }
+    ListaTotales *lista() const { return m_lista; }
 
 signals:
     void platoElegido(const TotalesCocina::TotalPlato &total);
 
 private:
-    QListWidget *m_lista = nullptr;
+    ListaTotales *m_lista = nullptr;
     QList<TotalesCocina::TotalPlato> m_totales;
 };
