@@ -88,6 +88,7 @@ private slots:
 
     void teclasMarcanComoLosToques();
     void seleccionQueSobreviveAlSondeo();
+    void flechasEnVariasColumnas();
     void deshacerDevuelveLosConteos();
     void panelSumaLoQueMuestranLasTarjetas();
 
@@ -429,6 +430,38 @@ void TestCocinaTeclas::seleccionQueSobreviveAlSondeo()
     QVERIFY(!(zona->seleccion() == elegida));
     QCOMPARE(zona->comanda(zona->indiceSeleccionado()).lstPlatos.at(zona->filaSeleccionada()).nombre,
              QStringLiteral("Croquetas de jamón"));
+}
+
+void TestCocinaTeclas::flechasEnVariasColumnas()
+{
+    GBL::escribirPref(Claves::kColumnas, QStringLiteral("3"));
+    for (int m = 0; m < 9; ++m)
+        pedir(m, {QStringLiteral("Croquetas de jamón")});
+    CocinaPage *pagina = abrirCocina();
+    QVERIFY(pagina);
+    ContenidoZona *zona = contenido(pagina);
+    QVERIFY(zona && zona->cuenta() == 9);
+    const auto rect = [zona] { return zona->rectDe(zona->indiceSeleccionado()); };
+    teclear(Qt::Key_Down);
+    QCOMPARE(zona->indiceSeleccionado(), 0);
+    // Down stays in the column, to the card right below.
+    QRect antes = rect();
+    teclear(Qt::Key_Down);
+    QCOMPARE(rect().left(), antes.left());
+    QVERIFY(rect().top() > antes.bottom());
+    // Right: the card beside it, at about the same height.
+    antes = rect();
+    teclear(Qt::Key_Right);
+    QVERIFY(rect().left() > antes.right());
+    QVERIFY(std::abs(rect().center().y() - antes.center().y()) < antes.height());
+    // Down to the foot of the column, then on to the top of the next one.
+    for (int i = 0; i < 3; ++i)
+        teclear(Qt::Key_Down);
+    const int columna = antes.right();
+    QVERIFY(rect().left() > columna);
+    for (int i = 0; i < 9; ++i)
+        teclear(Qt::Key_Up);
+    QCOMPARE(zona->indiceSeleccionado(), 0);
 }
 
 void TestCocinaTeclas::deshacerDevuelveLosConteos()
