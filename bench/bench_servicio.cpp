@@ -235,9 +235,10 @@ void simularDias(const std::filesystem::path &dir)
             servicio::Almacen::Escritura t(almacen);
             for (int d = 0; d < kDispositivosDelDia; ++d) {
                 const std::int64_t momento = inicio + (dia - 1) * kDia + n * kDia / kCambiosPorDia;
+                // What the request asked for is kept as a 64-bit digest in hexadecimal.
                 cambios.guardar(std::to_string(100 + d), "banco-" + std::to_string(d),
-                                "dia" + std::to_string(dia) + "-" + std::to_string(n), n % 10 == 9 ? lineas : "\"OK\"",
-                                momento);
+                                "dia" + std::to_string(dia) + "-" + std::to_string(n),
+                                {n % 10 == 9 ? lineas : "\"OK\"", "0123456789abcdef"}, momento);
             }
             t.commit();
         }
@@ -253,7 +254,7 @@ std::pair<long long, long long> idsGuardados(const std::string &fichero)
 {
     SQLite::Database db(fichero, SQLite::OPEN_READONLY);
     SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(length(puesto) + length(uuid) + length(id)"
-                            " + length(respuesta) + 16), 0) FROM cambios_hechos");
+                            " + length(respuesta) + length(huella) + 16), 0) FROM cambios_hechos");
     q.executeStep();
     return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }

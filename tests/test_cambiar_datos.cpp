@@ -63,7 +63,7 @@ private slots:
     void derechos();
     void pesoDevuelveElValor();
     void lineaCambiadaEnElServicio();
-    void pesadoPerdidoSeReintentaIgual();
+    void pesadoPerdidoCierra();
 
 private:
     void abrir(const QVariantList &argumentos);
@@ -395,7 +395,7 @@ void TestCambiarDatos::lineaCambiadaEnElServicio()
     QCOMPARE(GBL::lstDocActual.first().udsPlato2, 2);
 }
 
-void TestCambiarDatos::pesadoPerdidoSeReintentaIgual()
+void TestCambiarDatos::pesadoPerdidoCierra()
 {
     // As on the way in: this service keeps change ids.
     QVERIFY(QCoro::waitFor(GBL::oCn->getVersionDatos()));
@@ -414,20 +414,26 @@ void TestCambiarDatos::pesadoPerdidoSeReintentaIgual()
     s->servidor().inyectarFallo("prcs=8", corte);
     QSignalSpy cierre(ctl.get(), &Controlador::cierrePedido);
     ctl->clickTecla(QStringLiteral("Aceptar"));
-    // Busy from the first step, network check included: back is refused.
+    // Busy from the first step, network check included: back is refused, and no key changes
+    // the weight on its way or cancels it.
     QVERIFY(ctl->procesando());
     QVERIFY(!QCoro::waitFor(ctl->onVolver()));
-    QTRY_VERIFY(!ctl->procesando());
-    QCOMPARE(cierre.size(), 0);
-    QCOMPARE(s->dialogos.vistos.size(), 1);
-    // The document was read again: the line is there, once.
-    QTRY_COMPARE(GBL::lstDocActual.size(), 1);
-    s->servidor().quitarFallos();
-    // Accepted again unchanged: the same change, answered as the first time.
-    ctl->clickTecla(QStringLiteral("Aceptar"));
+    ctl->clickTecla(QStringLiteral("5"));
+    ctl->masMenosClick(QLatin1Char('+'), 0);
+    ctl->clickTecla(QStringLiteral("Cancelar"));
+    QCOMPARE(ctl->lstDatos().at(0).valor, 1.0);
+    // The answer was lost: the waiter is told the line may be there, and the editor closes as
+    // having changed the document, which the order page reads before its next tap. Kept
+    // open, a corrected weight would have been a second weighed line.
     QTRY_COMPARE(cierre.size(), 1);
+    QCOMPARE(cierre.first().first().toBool(), true);
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    QVERIFY(s->dialogos.vistos.first().texto.contains(ConexionWCF::kPuedeHecho));
+    QVERIFY(GBL::oCn->docPorLeer);
+    s->servidor().quitarFallos();
     QVERIFY(QCoro::waitFor(GBL::oCn->getDocHotelActual()));
     QCOMPARE(GBL::lstDocActual.size(), 1);
+    QVERIFY(!GBL::oCn->docPorLeer);
 }
 
 QTEST_GUILESS_MAIN(TestCambiarDatos)

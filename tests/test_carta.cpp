@@ -72,6 +72,7 @@ private slots:
     void nadaSeEnviaSinDerechoRedOPagina();
     void anadidoInciertoReleeElDocumento_data();
     void anadidoInciertoReleeElDocumento();
+    void toqueTrasRespuestaPerdidaEsperaLaLectura();
     void dosToquesSinRedUnCambio();
     void lineaCompuestaDobleToque();
     void gruposYLineaActual();
@@ -344,22 +345,66 @@ void TestCarta::anadidoInciertoReleeElDocumento()
 {
     QFETCH(RespuestaGuion, respuesta);
     QFETCH(bool, relee);
-    // The service did add it; its answer never arrived.
-    c->servidor.guion = {respuesta, lineas({lineaJson(40, "Caña", 1.0)})};
-    bool ocupadoAlReleer = false;
+    // The service did add it; its answer never arrived. Then it answers a quiet question
+    // (the version) and the document's lines.
+    c->servidor.guion = {respuesta, RespuestaGuion(), lineas({lineaJson(40, "Caña", 1.0)})};
+    bool porLeerAlReleer = false;
     c->servidor.alRecibir = [&](const PeticionRecibida &p) {
         if (p.ruta.contains("prcs=6"))
-            ocupadoAlReleer = ctl->procesando();
+            porLeerAlReleer = ctl->porLeer();
     };
     esperar(ctl->onClickArticuloCarta(articulo(101)));
-    QCOMPARE(c->servidor.recibidas.size(), relee ? 2 : 1);
-    QCOMPARE(GBL::lstDocActual.size(), relee ? 1 : 0);
-    // Taps stay ignored until the ticket shows what the service holds.
-    QCOMPARE(ocupadoAlReleer, relee);
     // The waiter was told; no line is taken as added by this tap.
     QCOMPARE(c->dialogos.vistos.size(), 1);
+    QCOMPARE(c->dialogos.vistos.first().texto.contains(ConexionWCF::kPuedeHecho), relee);
     QVERIFY(!ctl->rowArtActual());
     QVERIFY(!ctl->procesando());
+    QCOMPARE(ctl->porLeer(), relee);
+    if (!relee) {
+        QCOMPARE(c->servidor.recibidas.size(), 1);
+        QVERIFY(GBL::lstDocActual.isEmpty());
+        return;
+    }
+    // Read as soon as the service answers, without a tap; taps wait for it meanwhile.
+    QTRY_COMPARE(GBL::lstDocActual.size(), 1);
+    QVERIFY(porLeerAlReleer);
+    QTRY_VERIFY(!ctl->porLeer());
+    QCOMPARE(c->servidor.recibidas.size(), 3);
+    QVERIFY(c->servidor.recibidas.at(1).ruta.endsWith("&prcs=23"));
+    QVERIFY(c->servidor.recibidas.at(2).ruta.endsWith("&prcs=6"));
+    QVERIFY(c->dialogos.vistos.size() == 1);
+}
+
+void TestCarta::toqueTrasRespuestaPerdidaEsperaLaLectura()
+{
+    RespuestaGuion perdida;
+    perdida.modo = RespuestaGuion::Modo::cortarAlContestar;
+    const RespuestaGuion caido = RespuestaGuion::texto("caído", 500);
+    // The add's answer is lost, and the service is gone for the quiet question and for the
+    // read the next tap asks for.
+    c->servidor.guion = {perdida, caido, caido};
+    esperar(ctl->onClickArticuloCarta(articulo(101)));
+    QVERIFY(ctl->porLeer());
+    esperar(ctl->onClickArticuloCarta(articulo(101)));
+    // The quiet question in the background has been asked too; the next one is seconds away.
+    QTRY_VERIFY(std::any_of(c->servidor.recibidas.cbegin(), c->servidor.recibidas.cend(),
+                            [](const PeticionRecibida &p) { return p.ruta.endsWith("&prcs=23"); }));
+    // The second tap read first, failed, and sent nothing: the waiter was told why.
+    QCOMPARE(c->servidor.recibidas.size(), 3);
+    QCOMPARE(std::count_if(c->servidor.recibidas.cbegin(), c->servidor.recibidas.cend(),
+                           [](const PeticionRecibida &p) { return p.ruta.contains("&prcs=7&"); }),
+             1);
+    QVERIFY(std::any_of(c->servidor.recibidas.cbegin(), c->servidor.recibidas.cend(),
+                        [](const PeticionRecibida &p) { return p.ruta.endsWith("&prcs=6"); }));
+    QCOMPARE(c->dialogos.vistos.size(), 2);
+    QVERIFY(ctl->porLeer());
+    QVERIFY(!ctl->procesando());
+    // Back: the next tap reads the line the service holds, then adds the one it asked for.
+    c->servidor.guion = {lineas({lineaJson(40, "Caña", 1.0)}), RespuestaGuion(),
+                         lineas({lineaJson(40, "Caña", 2.0)})};
+    esperar(ctl->onClickArticuloCarta(articulo(101)));
+    QVERIFY(!ctl->porLeer());
+    QCOMPARE(GBL::lstDocActual.first().uds, 2.0);
 }
 
 void TestCarta::dosToquesSinRedUnCambio()

@@ -241,9 +241,12 @@ void TestCartaPantalla::anadidoCortadoSeRelee()
     const auto lecturas = s->consultas("prcs=6").size();
     pulsarArticulo(pagina, art);
     QCOMPARE(s->dialogos.vistos.size(), 1);
-    QCOMPARE(s->consultas("prcs=6").size(), lecturas + 1);
-    // The ticket shows the line the service holds; this tap made no current line.
-    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QVERIFY(s->dialogos.vistos.first().texto.contains(ConexionWCF::kPuedeHecho));
+    // The ticket is read at once, without a tap, and shows the line the service holds; this
+    // tap made no current line.
+    QTRY_COMPARE(s->consultas("prcs=6").size(), lecturas + 1);
+    QTRY_COMPARE(GBL::lstDocActual.size(), 1);
+    QTRY_VERIFY(!pagina->controller()->porLeer());
     QCOMPARE(GBL::lstDocActual.first().uds, 1.0);
     QVERIFY(!pagina->controller()->rowArtActual());
     QCOMPARE(textoDelPanel(), QStringLiteral("Número de artículos diferentes: 1"));

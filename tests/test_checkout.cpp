@@ -313,15 +313,31 @@ void TestCheckout::cambiarTipoRelee()
     QCoro::waitFor(ctl->cambiarAccion(QStringLiteral("Tipo")));
     QVERIFY(c->servidor.recibidas.last().ruta.contains("&TipoDoc=3&prcs=12"));
     QCOMPARE(ctl->tipoDoc(), qint64(3));
-    // A failed read keeps the data with the new type chosen; dismissing changes nothing.
+    // A failed read keeps the type on screen, the albaran, with its data; dismissing changes
+    // nothing.
     c->dialogos.elecciones = {0};
     c->servidor.guion = {RespuestaGuion::texto("caído", 500)};
     QCoro::waitFor(ctl->cambiarAccion(QStringLiteral("Tipo")));
-    QCOMPARE(ctl->tipoDoc(), qint64(1));
+    QCOMPARE(ctl->tipoDoc(), qint64(3));
+    QCOMPARE(ctl->rowDatos().tipoDoc, qint64(3));
     QCOMPARE(ctl->rowDatos().total, 10.0);
     const auto peticiones = c->servidor.recibidas.size();
     QCoro::waitFor(ctl->cambiarAccion(QStringLiteral("Tipo")));
     QCOMPARE(c->servidor.recibidas.size(), peticiones);
+    // "Facturar" posts nothing until the albaran's data is read again; then an albaran.
+    ctl->todoEnFila(kTarjeta);
+    c->servidor.guion = {RespuestaGuion::texto("caído", 500)};
+    QCoro::waitFor(ctl->facturar());
+    QCOMPARE(c->servidor.recibidas.size(), peticiones + 1);
+    QVERIFY(c->servidor.recibidas.last().ruta.contains("&TipoDoc=3&prcs=12"));
+    QCOMPARE(cierre->size(), 0);
+    QVERIFY(!ctl->procesando());
+    c->servidor.guion = {RespuestaGuion::json(datos("10.00", 1, "0.00", 3)), RespuestaGuion::json("\"OK\"")};
+    QCoro::waitFor(ctl->facturar());
+    QCOMPARE(cierre->size(), 1);
+    QVERIFY(c->servidor.recibidas.last().cuerpo.contains("tipoDoc: 3,"));
+    // The card's amount typed before the read is what was posted.
+    QVERIFY(documentoPosteado().contains(QStringLiteral(R"({"id_fpago":2,"tipoCambio":0,"importe":10.0})")));
 }
 
 void TestCheckout::facturarEsperaAlTipo()

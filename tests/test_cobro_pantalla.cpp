@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 
 // Paying and splitting with the real pages against the reference service: from the order
@@ -42,7 +43,9 @@ private slots:
     void tarjetaConPropina();
     void imprimirYDespuesFacturar();
     void unaParteFacturadaYElRestoAbierto();
-    void parteReintentadaTrasPerderLaRespuesta();
+    void parteEnDuda_data();
+    void parteEnDuda();
+    void facturaEnteraEnDudaYSalir();
     void derechosDelArea_data();
     void derechosDelArea();
     void soloConTeclado();
@@ -300,8 +303,18 @@ void TestCobroPantalla::unaParteFacturadaYElRestoAbierto()
     QVERIFY(!mesaLibre());
 }
 
-void TestCobroPantalla::parteReintentadaTrasPerderLaRespuesta()
+void TestCobroPantalla::parteEnDuda_data()
 {
+    QTest::addColumn<bool>("hecha");
+    // The service bills the part and dies before its answer; it is back 3 s later.
+    QTest::newRow("facturada y caído") << true;
+    // The connection drops before the service reads the request: nothing billed.
+    QTest::newRow("sin facturar") << false;
+}
+
+void TestCobroPantalla::parteEnDuda()
+{
+    QFETCH(bool, hecha);
     // As on the way in: this service keeps change ids.
     QVERIFY(QCoro::waitFor(GBL::oCn->getVersionDatos()));
     CartaPage *pagina = abrirCarta();
@@ -315,24 +328,50 @@ void TestCobroPantalla::parteReintentadaTrasPerderLaRespuesta()
     QTRY_VERIFY(caja(dividir, QStringLiteral("origen0")));
     QTest::mouseClick(caja(dividir, QStringLiteral("origen0")), Qt::LeftButton);
     QVERIFY(Pantalla::pulsar(dividir, QStringLiteral("Facturar")));
-    CheckoutPage *cobro = nullptr;
+    QPointer<CheckoutPage> cobro;
     QTRY_VERIFY_WITH_TIMEOUT((cobro = qobject_cast<CheckoutPage *>(m_ventana->pila()->paginaActual()))
                                  && !cobro->controller()->cargando(),
                              10000);
     QTest::qWait(0);
     QTest::mouseClick(caja(cobro, QStringLiteral("T_1")), Qt::LeftButton);
-    // Invoiced, then every answer lost on the way: the page stays, saying so.
-    servicio::Fallo corte;
-    corte.tipo = servicio::Fallo::Tipo::cortarTras;
-    s->servidor().inyectarFallo("post=13", corte);
+    servicio::Fallo fallo;
+    fallo.tipo = hecha ? servicio::Fallo::Tipo::caida : servicio::Fallo::Tipo::cortar;
+    fallo.ms = 3000;
+    s->servidor().inyectarFallo("post=13", fallo);
     const auto vistos = s->dialogos.vistos.size();
     QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
-    QTRY_VERIFY_WITH_TIMEOUT(s->dialogos.vistos.size() > vistos && !cobro->controller()->procesando(), 10000);
-    QCOMPARE(m_ventana->pila()->paginaActual(), cobro);
+    // Never "rejected": the waiter is told the part may have been billed.
+    const auto aviso = [&]() -> const DialogoVisto * {
+        for (qsizetype i = vistos; i < s->dialogos.vistos.size(); ++i)
+            if (s->dialogos.vistos.at(i).texto.contains(ConexionWCF::kPuedeHecho))
+                return &s->dialogos.vistos.at(i);
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(aviso(), 10000);
+    QVERIFY2(aviso()->texto.startsWith(QStringLiteral("el servicio cerró la conexión sin contestar")),
+             qPrintable(aviso()->texto));
     s->servidor().quitarFallos();
-    // "Facturar" again on the same part: the first invoice's answer, and the pages close.
-    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    if (hecha) {
+        // While the service is down the page takes no tap that could bill the part again: a
+        // payment changed or the type asked for reads the state first, and fails.
+        QVERIFY(cobro->controller()->porLeer());
+        QTest::mouseClick(caja(cobro, QStringLiteral("T_0")), Qt::LeftButton);
+        if (cobro)
+            QCoro::waitFor(cobro->controller()->cambiarAccion(QStringLiteral("Tipo")));
+        // Once it answers, the state shows the part billed: back to the order page, as a
+        // part paid is.
+        QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    } else {
+        // Read at once: nothing billed, the page stays and takes taps again. A payment changed
+        // is a new invoice, and the only one.
+        QTRY_VERIFY_WITH_TIMEOUT(cobro && !cobro->controller()->porLeer() && !cobro->controller()->procesando(), 10000);
+        QCOMPARE(m_ventana->pila()->paginaActual(), cobro.data());
+        QTest::mouseClick(caja(cobro, QStringLiteral("C_1")), Qt::LeftButton);
+        QTest::mouseClick(caja(cobro, QStringLiteral("T_0")), Qt::LeftButton);
+        QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    }
+    QTRY_VERIFY(!pagina->controller()->procesando());
     std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
     SQLite::Statement facturas(s->almacen().db(), "SELECT COUNT(*), SUM(parcial) FROM facturas");
     QVERIFY(facturas.executeStep());
@@ -341,6 +380,35 @@ void TestCobroPantalla::parteReintentadaTrasPerderLaRespuesta()
     SQLite::Statement abiertos(s->almacen().db(), "SELECT COUNT(*) FROM documentos WHERE abierto = 1");
     QVERIFY(abiertos.executeStep());
     QCOMPARE(abiertos.getColumn(0).getInt(), 1);
+}
+
+void TestCobroPantalla::facturaEnteraEnDudaYSalir()
+{
+    QVERIFY(QCoro::waitFor(GBL::oCn->getVersionDatos()));
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    anadir(pagina, 1);
+    CheckoutPage *cobro = abrirCobro(pagina);
+    QVERIFY(cobro);
+    QTest::mouseClick(caja(cobro, QStringLiteral("T_1")), Qt::LeftButton);
+    // Invoiced whole, and the service down for a while before any answer.
+    servicio::Fallo caida;
+    caida.tipo = servicio::Fallo::Tipo::caida;
+    caida.ms = 3000;
+    s->servidor().inyectarFallo("post=13", caida);
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Facturar")));
+    QTRY_VERIFY_WITH_TIMEOUT(cobro->controller()->porLeer(), 10000);
+    s->servidor().quitarFallos();
+    // The waiter leaves at once: the state cannot be read yet, and checkout closes.
+    QVERIFY(Pantalla::pulsar(cobro, QStringLiteral("Salir")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_ventana->pila()->paginaActual(), pagina, 10000);
+    // Once the service answers, the order page finds the document closed as paid and leaves
+    // it: no open ticket stays on screen for it.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    SQLite::Statement facturas(s->almacen().db(), "SELECT COUNT(*) FROM facturas");
+    QVERIFY(facturas.executeStep());
+    QCOMPARE(facturas.getColumn(0).getInt(), 1);
 }
 
 void TestCobroPantalla::derechosDelArea_data()

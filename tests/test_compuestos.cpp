@@ -391,11 +391,19 @@ void TestCompuestos::tablaGuardadoPerdido()
     abrirTabla();
     RespuestaGuion perdida;
     perdida.modo = RespuestaGuion::Modo::cortarAlContestar;
-    c->servidor.guion = {perdida, RespuestaGuion::json("[]"), RespuestaGuion::json("[]")};
+    c->servidor.guion = {perdida};
+    const auto valores = [this](int fila) { return tablaCtl->componentes().at(fila).lstUds; };
     bool atras = true;
-    c->servidor.alRecibir = [this, &atras](const PeticionRecibida &p) {
-        if (p.metodo == "POST")
-            atras = QCoro::waitFor(tablaCtl->onVolver());
+    QList<double> tocada;
+    c->servidor.alRecibir = [&](const PeticionRecibida &p) {
+        if (p.metodo != "POST")
+            return;
+        atras = QCoro::waitFor(tablaCtl->onVolver());
+        // No edit and no leaving while the choice is on its way.
+        tablaCtl->changeItem(4, 1);
+        tablaCtl->addUnidad();
+        tablaCtl->salir();
+        tocada = valores(4);
     };
     QSignalSpy cierre(tablaCtl.get(), &Controlador::cierrePedido);
     // A second tap while the first checks the network is no second save.
@@ -404,19 +412,18 @@ void TestCompuestos::tablaGuardadoPerdido()
     QCoro::waitFor(tablaCtl->guardar());
     QCoro::waitFor(std::move(primera));
     QVERIFY(!atras);
-    QCOMPARE(cierre.size(), 0);
-    // One post, its answer lost; then the document read again.
-    QCOMPARE(c->servidor.recibidas.size(), 2);
+    QCOMPARE(tocada, (QList<double>{0.0, 0.0}));
+    QCOMPARE(tablaCtl->columnas(), 2);
+    // One post, its answer lost: the service may hold the compound. The page closes as having
+    // changed the document, which the order page then reads; a changed choice saved again
+    // from here would be a second compound.
+    QCOMPARE(c->servidor.recibidas.size(), 1);
     QCOMPARE(c->servidor.recibidas.at(0).metodo, QByteArray("POST"));
-    QVERIFY(c->servidor.recibidas.at(1).ruta.endsWith("&prcs=6"));
-    QVERIFY(!tablaCtl->guardando());
-    // Saved again unchanged: the same change.
-    QCoro::waitFor(tablaCtl->guardar());
     QCOMPARE(cierre.size(), 1);
-    const QByteArray primero = c->servidor.recibidas.at(0).cuerpo;
-    const QByteArray segundo = c->servidor.recibidas.at(2).cuerpo;
-    QVERIFY(primero.contains(", idCambio: '"));
-    QCOMPARE(segundo, primero);
+    QCOMPARE(cierre.first().first().toBool(), true);
+    QVERIFY(GBL::oCn->docPorLeer);
+    QCOMPARE(c->dialogos.vistos.size(), 1);
+    QVERIFY(c->dialogos.vistos.first().texto.contains(ConexionWCF::kPuedeHecho));
 }
 
 QTEST_GUILESS_MAIN(TestCompuestos)

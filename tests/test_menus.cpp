@@ -59,7 +59,7 @@ private slots:
     void dobleToqueMientrasCargaLaFicha();
     void compuestoMiradoYDejadoNoCambiaNada();
     void masUnoConUnaSolaLista();
-    void guardadoPerdidoSeReintentaIgual();
+    void guardadoPerdidoCierra();
 
 private:
     const DRowMenu &f(int i) const { return GBL::lstMenus.at(i); }
@@ -330,33 +330,43 @@ void TestMenus::masUnoConUnaSolaLista()
     QCOMPARE(f(5).lstCompuestos.at(0).first().idOrigen, 911);
 }
 
-void TestMenus::guardadoPerdidoSeReintentaIgual()
+void TestMenus::guardadoPerdidoCierra()
 {
     GBL::oCn->idsDeCambio = true;
     QCoro::waitFor(ctl->changeItem(2, 0));
     QCoro::waitFor(ctl->changeItem(3, 1));
     RespuestaGuion perdida;
     perdida.modo = RespuestaGuion::Modo::cortarAlContestar;
-    c->servidor.guion = {perdida, RespuestaGuion::json("[]"), RespuestaGuion::json("[]")};
+    c->servidor.guion = {perdida};
     bool atras = true;
-    c->servidor.alRecibir = [this, &atras](const PeticionRecibida &p) {
-        if (p.metodo == "POST")
-            atras = QCoro::waitFor(ctl->onVolver());
-    };
+    qsizetype cerradaAlPostear = -1;
+    int columnasAlPostear = 0;
     QSignalSpy cierre(ctl.get(), &Controlador::cierrePedido);
-    QCoro::waitFor(ctl->guardar());
-    // Back was refused while it posted; the answer was lost: the menu stays, the document is read.
+    c->servidor.alRecibir = [&](const PeticionRecibida &p) {
+        if (p.metodo != "POST")
+            return;
+        // Back and the page's own "Salir" are refused while it posts, and it takes no edit.
+        atras = QCoro::waitFor(ctl->onVolver());
+        ctl->salir();
+        ctl->addUnidad();
+        cerradaAlPostear = cierre.size();
+        columnasAlPostear = ctl->columnas();
+    };
+    const int columnas = ctl->columnas();
+    auto guardado = ctl->guardar();
+    QVERIFY(ctl->ocupado());
+    QCoro::waitFor(std::move(guardado));
     QVERIFY(!atras);
-    QCOMPARE(cierre.size(), 0);
-    QCOMPARE(c->servidor.recibidas.size(), 2);
-    QVERIFY(c->servidor.recibidas.at(1).ruta.endsWith("&prcs=6"));
-    QVERIFY(!ctl->ocupado());
-    // Saved again unchanged, it is the same change: the service answers it as the first time.
-    QCoro::waitFor(ctl->guardar());
+    QCOMPARE(cerradaAlPostear, 0);
+    QCOMPARE(columnasAlPostear, columnas);
+    // The answer was lost: the menu may be saved. The page closes as having changed the
+    // document, which the order page reads before its next tap.
+    QCOMPARE(c->servidor.recibidas.size(), 1);
+    QCOMPARE(idDe(c->servidor.recibidas.at(0).cuerpo).size(), 36);
     QCOMPARE(cierre.size(), 1);
-    const QByteArray primero = idDe(c->servidor.recibidas.at(0).cuerpo);
-    QCOMPARE(primero.size(), 36);
-    QCOMPARE(idDe(c->servidor.recibidas.at(2).cuerpo), primero);
+    QCOMPARE(cierre.first().first().toBool(), true);
+    QVERIFY(GBL::oCn->docPorLeer);
+    QVERIFY(c->dialogos.vistos.last().texto.contains(ConexionWCF::kPuedeHecho));
 }
 
 QTEST_GUILESS_MAIN(TestMenus)

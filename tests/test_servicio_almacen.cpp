@@ -5,6 +5,8 @@
 #include "servicio_comun.h"
 #include "tareas.h"
 
+#include "almacen/cambios_hechos.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
@@ -34,6 +36,7 @@ private slots:
     void unidadesAtascadasSeTerminanAlArrancar();
     void baseSinLasColumnasNuevas();
     void copiaMientrasSeEscribe();
+    void idsAcotadosPorFilasYBytes();
 };
 
 void TestServicioAlmacen::losDatosSobrevivenAlReinicio()
@@ -299,6 +302,48 @@ void TestServicioAlmacen::copiaMientrasSeEscribe()
     const QString error = QString::fromUtf8(copiar.readAllStandardError());
     QVERIFY2(error.startsWith(QStringLiteral("comandas-servicio: no se puede crear la copia %1.parcial: ").arg(sinCarpeta)),
              qPrintable(error));
+}
+
+void TestServicioAlmacen::idsAcotadosPorFilasYBytes()
+{
+    using servicio::CambiosHechos;
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    // Answers as long as a document's lines: the bytes bound comes first.
+    const std::string lineas(1000, 'x');
+    const servicio::LimitesCambios limites{CambiosHechos::kVidaSegundos, 100'000, 200'000};
+    // Pruned every so many rows: the store may pass its bound by those rows.
+    const std::int64_t holgura = 256 * 1100;
+    const std::int64_t momento = 1'800'000'000;
+    const auto guardar = [&](CambiosHechos &cambios, int desde, int hasta) {
+        servicio::Almacen::Escritura t(s->almacen());
+        for (int i = desde; i < hasta; ++i)
+            cambios.guardar("1", "u", "id" + std::to_string(i), {lineas, "0123456789abcdef"}, momento);
+        t.commit();
+    };
+    {
+        CambiosHechos cambios(s->almacen(), limites);
+        guardar(cambios, 0, 2000);
+        const CambiosHechos::Tamano t = cambios.tamano();
+        QVERIFY2(t.bytes <= limites.bytes + holgura, qPrintable(QString::number(t.bytes)));
+        QVERIFY(t.filas < 500);
+        // The oldest went; the newest stay, with what their request asked for.
+        QVERIFY(!cambios.hecho("1", "u", "id0"));
+        QCOMPARE(cambios.hecho("1", "u", "id1999")->huella, std::string("0123456789abcdef"));
+    }
+    // Read from the file again, what it keeps is counted again: it stays bounded.
+    CambiosHechos otra(s->almacen(), limites);
+    guardar(otra, 2000, 3000);
+    QVERIFY(otra.tamano().bytes <= limites.bytes + holgura);
+    QVERIFY(otra.hecho("1", "u", "id2999"));
+    // Rows past the row bound go too, small as they are.
+    CambiosHechos pocas(s->almacen(), {CambiosHechos::kVidaSegundos, 300, CambiosHechos::kMaximoBytes});
+    {
+        servicio::Almacen::Escritura t(s->almacen());
+        for (int i = 0; i < 1000; ++i)
+            pocas.guardar("2", "v", "ok" + std::to_string(i), {"\"OK\"", ""}, momento);
+        t.commit();
+    }
+    QVERIFY(pocas.tamano().filas <= 300 + 256);
 }
 
 QTEST_GUILESS_MAIN(TestServicioAlmacen)

@@ -54,6 +54,10 @@ private slots:
     void cortesEnCadaPuerta_data();
     void cortesEnCadaPuerta();
     void sinIdsComoAntes();
+    void sinIdsUnaVezPorToque_data();
+    void sinIdsUnaVezPorToque();
+    void idReusadoParaOtroCambio();
+    void campanaDeUnSondeoPerdido();
     void repetidoTrasMatarlo();
     void volcadoFallidoDetiene();
 
@@ -186,6 +190,17 @@ QList<Cambio> TestServicioCambios::cambios()
         {"facturar", "post=13", conCroquetas,
          [] { esperar(GBL::oCn->checkOut(documentoCobro({{kTarjeta, 8.5}}), QString(), 0, GBL::oCn->nuevoIdCambio())); },
          facturas, 1},
+        {"facturar una parte", "post=13",
+         [this] {
+             pedir(QStringLiteral("Croquetas de jamón"));
+             pedir(QStringLiteral("Ensalada verde"));
+             QVERIFY(ok(GBL::oCn->getDividirDoc()));
+             tocarOrigen(QStringLiteral("Croquetas de jamón"));
+         },
+         [this] {
+             esperar(GBL::oCn->checkOut(documentoCobro({{kTarjeta, 8.5}}), jsonDividir(), 0, GBL::oCn->nuevoIdCambio()));
+         },
+         facturas, 1},
         {"imprimir cuenta", "post=14", conCroquetas,
          [] {
              esperar(GBL::oCn->imprimirCheckOut(documentoCobro({{kTarjeta, 8.5}}), QString(), 0,
@@ -209,32 +224,43 @@ QList<Cambio> TestServicioCambios::cambios()
 void TestServicioCambios::cadaCambioUnaVez_data()
 {
     QTest::addColumn<int>("indice");
+    QTest::addColumn<bool>("caida");
     const QList<Cambio> lista = cambios();
-    for (int i = 0; i < lista.size(); ++i)
-        QTest::newRow(lista[i].nombre) << i;
+    for (const bool caida : {false, true}) {
+        for (int i = 0; i < lista.size(); ++i)
+            QTest::addRow("%s, %s", lista[i].nombre, caida ? "el servicio cae" : "respuesta perdida") << i << caida;
+    }
 }
 
 void TestServicioCambios::cadaCambioUnaVez()
 {
     QFETCH(int, indice);
+    QFETCH(bool, caida);
     abrir(0, 0);
     const Cambio cambio = cambios().at(indice);
     cambio.preparar();
     const qint64 antes = cambio.efecto();
     const auto vistos = s->dialogos.vistos.size();
-    // Carried out, then every copy's connection drops before any byte of its answer.
-    servicio::Fallo corte;
-    corte.tipo = servicio::Fallo::Tipo::cortarTras;
-    s->servidor().inyectarFallo(cambio.clave, corte);
+    // Carried out, then every copy's connection drops before any byte of its answer; or the
+    // service dies between its commit and its answer and is back a moment later, the copy
+    // sent meanwhile finding the port closed.
+    servicio::Fallo fallo;
+    fallo.tipo = caida ? servicio::Fallo::Tipo::caida : servicio::Fallo::Tipo::cortarTras;
+    fallo.ms = 1000;
+    s->servidor().inyectarFallo(cambio.clave, fallo);
     s->servidor().limpiarRegistro();
     cambio.hacer();
     s->servidor().quitarFallos();
     QCOMPARE(cambio.efecto() - antes, cambio.esperado);
-    // What the waiter is told is that the answer was lost, never a refusal of a copy the
-    // transport sent again by itself.
+    // What the waiter is told is that the answer was lost and the change may be made, never a
+    // refusal of a copy sent again.
     QCOMPARE(s->dialogos.vistos.size(), vistos + 1);
     QVERIFY2(s->dialogos.vistos.last().texto.startsWith(kConexionCortada),
              qPrintable(s->dialogos.vistos.last().texto));
+    QVERIFY(s->dialogos.vistos.last().texto.contains(ConexionWCF::kPuedeHecho));
+    QVERIFY(GBL::oCn->incierto);
+    QVERIFY(GBL::oCn->docPorLeer);
+    QTRY_VERIFY(esperar(GBL::oCn->contesta()));
     // One more copy is answered from the first time and changes nothing.
     if (cambio.repetir) {
         // The save answered with the document's lines: the one kept answer that is a list.
@@ -392,6 +418,89 @@ void TestServicioCambios::sinIdsComoAntes()
     QVERIFY(c.Get(ruta) && c.Get(ruta));
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
     QCOMPARE(GBL::lstDocActual.first().uds, 2.0);
+}
+
+void TestServicioCambios::sinIdsUnaVezPorToque_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<bool>("tras");
+    for (const bool tras : {false, true}) {
+        const char *como = tras ? "hecho y cortado" : "cortado sin hacer";
+        QTest::addRow("GET, %s", como) << QStringLiteral("prcs=7") << tras;
+        QTest::addRow("POST, %s", como) << QStringLiteral("post=11") << tras;
+    }
+}
+
+void TestServicioCambios::sinIdsUnaVezPorToque()
+{
+    // A service without ids cannot tell a copy from a new change: when the connection closes
+    // before the answer, a tap's request has reached it once, never again by itself.
+    QFETCH(QString, clave);
+    QFETCH(bool, tras);
+    s.reset();
+    s = std::make_unique<ServicioPrueba>(servicio::OpcionesServidor{.controlDeFallos = true, .idsDeCambio = false});
+    QVERIFY(ok(GBL::oCn->getVersionDatos()));
+    QVERIFY(!GBL::oCn->idsDeCambio);
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+    GBL::rowAV = GBL::lstAV.first();
+    QVERIFY(ok(GBL::oCn->getCarta()));
+    abrir(0, 0);
+    const qint64 entrecot = articulo(QStringLiteral("Entrecot a la brasa"))->idArticulo;
+    QVERIFY(ok(GBL::oCn->getCompuestos(true, entrecot, 2)));
+    const qint64 lineas = entero("SELECT COUNT(*) FROM lineas WHERE padre IS NULL");
+    servicio::Fallo corte;
+    corte.tipo = tras ? servicio::Fallo::Tipo::cortarTras : servicio::Fallo::Tipo::cortar;
+    s->servidor().inyectarFallo(clave.toStdString(), corte);
+    s->servidor().limpiarRegistro();
+    if (clave == QLatin1String("prcs=7"))
+        QVERIFY(!ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Ensalada verde"))->idArticulo, 1)));
+    else
+        QVERIFY(!ok(GBL::oCn->saveCompuestosTabla(entrecot, textoEleccion(filasTabla()))));
+    QVERIFY(GBL::oCn->incierto);
+    QVERIFY(s->dialogos.vistos.last().texto.contains(ConexionWCF::kPuedeHecho));
+    s->servidor().quitarFallos();
+    const char *trozo = clave == QLatin1String("prcs=7") ? "prcs=7&" : "prcs: 11,";
+    QTRY_COMPARE(copias(trozo), 1);
+    QTest::qWait(200);
+    QCOMPARE(copias(trozo), 1);
+    QCOMPARE(entero("SELECT COUNT(*) FROM lineas WHERE padre IS NULL") - lineas, tras ? 1 : 0);
+}
+
+void TestServicioCambios::idReusadoParaOtroCambio()
+{
+    abrir(0, 0);
+    const std::string ruta = "/WcfServiceLibraryMorlant/Quorvel?x=89&uuid=" + GBL::idMovil.toStdString()
+                             + "&prcs=7&accion=NUEVO&flag_invitar=0&plato_cocina=1&idCambio=mismo&id_articulo=";
+    httplib::Client c("127.0.0.1", s->puerto());
+    const auto primera = c.Get(ruta + std::to_string(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo));
+    QVERIFY(primera && primera->body == "\"OK\"");
+    // The same id for another article: refused, saying why, and nothing done.
+    const auto otra = c.Get(ruta + std::to_string(articulo(QStringLiteral("Ensalada verde"))->idArticulo));
+    QVERIFY(otra && otra->status == 200);
+    QVERIFY2(otra->body.find("ya se usó para otro cambio") != std::string::npos, otra->body.c_str());
+    // The same request again is the repeat it is: answered as the first time.
+    const auto repetida = c.Get(ruta + std::to_string(articulo(QStringLiteral("Croquetas de jamón"))->idArticulo));
+    QVERIFY(repetida && repetida->body == "\"OK\"");
+    QCOMPARE(entero("SELECT COUNT(*) FROM lineas"), 1);
+}
+
+void TestServicioCambios::campanaDeUnSondeoPerdido()
+{
+    // A new order for the kitchen; the screen's poll that would ring for it loses its answer.
+    abrir(0, 0);
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    pedir(QStringLiteral("Croquetas de jamón"));
+    servicio::Fallo corte;
+    corte.tipo = servicio::Fallo::Tipo::cortarTras;
+    s->servidor().inyectarFallo("accion=GetComandaVextra", corte);
+    QVERIFY(!ok(GBL::oCn->getComanda(false, true)));
+    s->servidor().quitarFallos();
+    // The next poll is that one again: it rings for the order, once.
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    QVERIFY(!GBL::lstZelmora.isEmpty());
+    QVERIFY(GBL::lstZelmora.first().cambio);
+    QVERIFY(ok(GBL::oCn->getComanda(false, true)));
+    QVERIFY(!GBL::lstZelmora.first().cambio);
 }
 
 namespace {

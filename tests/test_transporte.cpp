@@ -187,8 +187,10 @@ void TestTransporte::redPerdidaTrasLaPeticion()
     c.servidor.alRecibir = [&c](const PeticionRecibida &) { c.plataforma.red = EstadoRed::ninguna; };
     QVERIFY(!esperar(GBL::oCn->imprimirComanda()));
     QCOMPARE(c.dialogos.vistos.size(), 1);
-    QVERIFY(c.dialogos.vistos.first().texto.startsWith(QStringLiteral(
-        "Después de una cosulta el dispositivo se desconectó de la Red, WiFi o de internet\n\nProceso: imprimirComanda")));
+    // The request had left: the print may have been made, and the waiter is told so.
+    QVERIFY(c.dialogos.vistos.first().texto.startsWith(
+        QStringLiteral("Después de una cosulta el dispositivo se desconectó de la Red, WiFi o de internet\n\n")
+        + ConexionWCF::kPuedeHecho + QStringLiteral("\n\nProceso: imprimirComanda")));
 
     // Still connected after a dropped answer: the failure itself is told.
     c.plataforma.red = EstadoRed::conectada;

@@ -1,6 +1,7 @@
 #include "conexion.h"
 
 #include "app_controler.h"
+#include "peticion_unica.h"
 #include "dialogos.h"
 #include "plataforma.h"
 #include "temas.h"
@@ -32,41 +33,40 @@ void ponerCabeceras(QNetworkRequest &peticion, const ListaCabeceras &cabeceras)
         peticion.setRawHeader(nombre.toLatin1(), valor.toUtf8());
 }
 
-bool esTiempoAgotado(const QNetworkReply *reply)
+bool esTiempoAgotado(const RespuestaHttp &r)
 {
     // The transfer time-out aborts the reply; we never cancel one ourselves.
-    return reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError;
-}
-
-// Refused or unresolved connections never reached the service; anything else may have.
-bool seHaEnviado(const QNetworkReply *reply)
-{
-    return reply->error() != QNetworkReply::ConnectionRefusedError && reply->error() != QNetworkReply::HostNotFoundError;
+    return r.error == QNetworkReply::TimeoutError || r.error == QNetworkReply::OperationCanceledError;
 }
 
 // What went wrong, in words a waiter can pass on.
-QString descripcionFallo(const QNetworkReply *reply, int seconds)
+QString descripcionFallo(const RespuestaHttp &r, const QUrl &url, int seconds)
 {
-    const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (esTiempoAgotado(reply))
+    if (esTiempoAgotado(r))
         return QStringLiteral("timeout: el servicio no contestó en %1 s").arg(seconds);
-    switch (reply->error()) {
+    switch (r.error) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("conexión rechazada: el servicio no escucha en %1").arg(reply->url().authority());
+        return QStringLiteral("conexión rechazada: el servicio no escucha en %1").arg(url.authority());
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("no se encuentra el servidor %1").arg(reply->url().host());
+        return QStringLiteral("no se encuentra el servidor %1").arg(url.host());
     case QNetworkReply::RemoteHostClosedError:
         return QStringLiteral("el servicio cerró la conexión sin contestar");
     case QNetworkReply::NoError:
         break;
     default:
-        if (estado != 0) {
-            const QString razon = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            return QStringLiteral("el servicio contestó con el estado %1 %2").arg(estado).arg(razon).trimmed();
-        }
-        return reply->errorString();
+        if (r.estado == 0)
+            return r.descripcion;
+        break;
     }
-    return QStringLiteral("el servicio contestó con el estado %1").arg(estado);
+    return QStringLiteral("el servicio contestó con el estado %1 %2").arg(r.estado).arg(r.razon).trimmed();
+}
+
+// A connection that closed before any byte of the answer, or an answer that is not HTTP: what
+// a stack that resends would send again.
+bool sinRespuesta(const RespuestaHttp &r)
+{
+    return (r.error == QNetworkReply::RemoteHostClosedError && r.recibidos == 0)
+           || r.error == QNetworkReply::ProtocolFailure;
 }
 
 // The service answers JSON, a bare text, or an HTML page from whatever sits in front of it.
@@ -177,11 +177,53 @@ QString ConexionWCF::endpoint(int tipoPrograma) const
     }
 }
 
+QCoro::Task<RespuestaHttp> ConexionWCF::pedirConQt(QNetworkRequest peticion, bool post, QByteArray cuerpo, int seconds)
+{
+    // A fresh client per request; deleted later, never under its own signal.
+    auto *red = new QNetworkAccessManager;
+    QNetworkReply *reply = post ? red->post(peticion, cuerpo) : red->get(peticion);
+    RespuestaHttp r;
+    bool salio = false;
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&salio] { salio = true; });
+    // An answer past any sane size is not read at all.
+    ponerPlazo(reply, seconds);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &r](qint64 recibidos, qint64 total) {
+        if (recibidos > kRespuestaMaxima || total > kRespuestaMaxima) {
+            r.demasiadoGrande = true;
+            reply->abort();
+        }
+    });
+    co_await reply;
+    QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::requestSent, reply, nullptr);
+    r.error = reply->error();
+    r.estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.razon = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    r.tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    r.descripcion = reply->errorString();
+    // Refused or unresolved, the last attempt never reached the service; an earlier one of
+    // the stack's own may have.
+    r.enviado = salio || (r.error != QNetworkReply::ConnectionRefusedError && r.error != QNetworkReply::HostNotFoundError);
+    if (r.contestada())
+        r.cuerpo = reply->readAll();
+    reply->deleteLater();
+    red->deleteLater();
+    co_return r;
+}
+
 QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString postBody, int seconds,
                                           int tipoPrograma, CuerpoConocido *conocido)
 {
+    const bool post = metodo == QLatin1String("POST");
+    // A POST always changes something: it goes out once. Built before the await (g++ 12).
+    const Peticion p{query, post, postBody, seconds, tipoPrograma, post, false};
+    co_return co_await pedir(p, conocido);
+}
+
+QCoro::Task<Json> ConexionWCF::pedir(Peticion p, CuerpoConocido *conocido)
+{
     QPointer<ConexionWCF> self(this);
-    url = query;
+    url = p.query;
     error.clear();
     incierto = false;
     Json respuesta = Json::array();
@@ -196,73 +238,69 @@ QCoro::Task<Json> ConexionWCF::getJsonWCF(QString query, QString metodo, QString
         co_return respuesta;
     }
 
-    // A fresh client per request; deleted later, never under its own signal.
-    auto *red = new QNetworkAccessManager;
-    QNetworkRequest peticion;
-    limitar(peticion, seconds);
-    QNetworkReply *reply = nullptr;
-    if (metodo == QLatin1String("POST")) {
-        peticion.setUrl(QUrl(GBL::urlWCF + QLatin1String("QuorvelPost")));
-        ponerCabeceras(peticion, headersPost);
-        reply = red->post(peticion, postBody.toUtf8());
-    } else {
-        peticion.setUrl(QUrl(endpoint(tipoPrograma) + query));
-        ponerCabeceras(peticion, headersGet);
-        reply = red->get(peticion);
-    }
-    // An answer past any sane size is not read at all.
-    bool demasiadoGrande = false;
-    ponerPlazo(reply, seconds);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &demasiadoGrande](qint64 recibidos, qint64 total) {
-        if (recibidos > kRespuestaMaxima || total > kRespuestaMaxima) {
-            demasiadoGrande = true;
-            reply->abort();
+    const QUrl destino(p.post ? GBL::urlWCF + QLatin1String("QuorvelPost") : endpoint(p.tipoPrograma) + p.query);
+    const ListaCabeceras &cabeceras = p.post ? headersPost : headersGet;
+    RespuestaHttp r;
+    if (p.cambio) {
+        const PeticionUnica::Envio envio{destino, p.post ? "POST" : "GET", cabeceras, p.cuerpo.toUtf8(), p.seconds,
+                                         kRespuestaMaxima};
+        r = co_await PeticionUnica::enviar(envio);
+        // With its id a copy is answered from the first time: sent once more, as a stack that
+        // resends would. Whatever the copy meets, the first may have been carried out.
+        if (p.conId && r.enviado && sinRespuesta(r)) {
+            const RespuestaHttp copia = co_await PeticionUnica::enviar(envio);
+            if (copia.contestada() || copia.estado != 0)
+                r = copia;
+            r.enviado = true;
         }
-    });
-    co_await reply;
-    QObject::disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
+    } else {
+        QNetworkRequest peticion(destino);
+        limitar(peticion, p.seconds);
+        ponerCabeceras(peticion, cabeceras);
+        r = co_await pedirConQt(peticion, p.post, p.cuerpo.toUtf8(), p.seconds);
+    }
     // The known answer lives in this connection: gone with it while the answer travelled.
     if (!self)
         conocido = nullptr;
 
     QString fallo;
     Json valor;
-    const bool enviado = seHaEnviado(reply);
-    const int estado = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (demasiadoGrande) {
+    if (r.demasiadoGrande) {
         fallo = QStringLiteral("La respuesta del servicio pasa de %1 MB: no se lee").arg(kRespuestaMaxima / (1024 * 1024));
-    } else if (reply->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
-        fallo = descripcionFallo(reply, seconds).toLower();
-        if (esTiempoAgotado(reply) || fallo.contains(QLatin1String("timeout"))
-            || fallo.contains(QLatin1String("took longer")))
+    } else if (!r.contestada()) {
+        fallo = descripcionFallo(r, destino, p.seconds).toLower();
+        if (esTiempoAgotado(r) || fallo.contains(QLatin1String("timeout")) || fallo.contains(QLatin1String("took longer")))
             fallo = QStringLiteral("Error de tiempo de espera.\n") + fallo;
+    } else if (conocido && !conocido->bytes.isEmpty() && r.cuerpo == conocido->bytes) {
+        conocido->repetido = true;
     } else {
-        const QByteArray cuerpo = reply->readAll();
-        if (conocido && !conocido->bytes.isEmpty() && cuerpo == conocido->bytes) {
-            conocido->repetido = true;
-        } else {
-            try {
-                valor = decodificar(cuerpo, reply->header(QNetworkRequest::ContentTypeHeader).toString());
-                // Only bytes that were read stand for their records: a failure waits below, and
-                // another request meanwhile must not take unread bytes for the last ones read.
-                if (conocido)
-                    conocido->bytes = cuerpo;
-            } catch (const std::exception &e) {
-                fallo = QString::fromUtf8(e.what());
-            }
+        try {
+            valor = decodificar(r.cuerpo, r.tipo);
+            // Only bytes that were read stand for their records: a failure waits below, and
+            // another request meanwhile must not take unread bytes for the last ones read.
+            if (conocido)
+                conocido->bytes = r.cuerpo;
+        } catch (const std::exception &e) {
+            fallo = QString::fromUtf8(e.what());
         }
     }
-    reply->deleteLater();
-    red->deleteLater();
     if (!self)
         co_return respuesta;
 
     if (!fallo.isEmpty()) {
         error = fallo;
-        incierto = enviado;
+        incierto = r.enviado;
+        // What the screens show of the document may now be short of what the service holds.
+        const bool dudoso = p.cambio && incierto;
+        if (dudoso)
+            docPorLeer = true;
         const bool sigueRed = co_await Utils::checkConnectivity();
-        if (self && !sigueRed)
+        if (!self)
+            co_return respuesta;
+        if (!sigueRed)
             error = kDesconectadoTras;
+        if (dudoso)
+            error += QStringLiteral("\n\n") + kPuedeHecho;
         co_return respuesta;
     }
 

@@ -3,6 +3,8 @@
 #include "data_clases_gestion.h"
 #include "data_clases_zelmora.h"
 #include "enums.h"
+#include "id_reintento.h"
+#include "respuesta_http.h"
 
 #include <QList>
 #include <QObject>
@@ -14,9 +16,6 @@
 
 class QNetworkReply;
 class QNetworkRequest;
-
-// Header lists keep their order: the service sees them exactly as listed.
-using ListaCabeceras = QList<QPair<QString, QString>>;
 
 // The body of every POST. Not strict JSON: bare keys and single-quoted texts,
 // which is what the service reads.
@@ -59,6 +58,9 @@ public:
     // The last request left but its outcome is unknown (no answer, a cut connection, an
     // answer that could not be read): the service may have carried it out.
     bool incierto = false;
+    // A change may have been made since the open document was last read: what a page shows
+    // of it may be short of what the service holds until it is read again.
+    bool docPorLeer = false;
     // The service said (in its version answer) that it does a change sent with an id once,
     // however many times it arrives: changes then carry one.
     bool idsDeCambio = false;
@@ -84,6 +86,8 @@ public:
     QCoro::Task<nlohmann::json> getJsonPostWCF(QString body);
     // Shows and clears the pending error; true when there was one.
     QCoro::Task<bool> showError();
+    // Whether the service answers at all, asked quietly: no error is left to show.
+    QCoro::Task<bool> contesta();
     // What an answer read as JSON means: its list, or *error set from its "error" or "info".
     static nlohmann::json interpretar(nlohmann::json valor, QString *error);
     // An error as the waiter reads it: tags of the service turned to text, cut short.
@@ -107,7 +111,8 @@ public:
     QCoro::Task<bool> imprimirComanda();
     // True when an error was shown.
     QCoro::Task<bool> enviarComentarioCocina(QString msg, bool imprimir);
-    QCoro::Task<QList<DRowDocRecuperado>> getDocsRecuperar();
+    // `leidos`, when given, says whether the list was read (an empty list may be either).
+    QCoro::Task<QList<DRowDocRecuperado>> getDocsRecuperar(bool *leidos = nullptr);
     QCoro::Task<bool> recuperarDoc(QString json);
 
     // Lines of the current document
@@ -146,8 +151,30 @@ public:
     static inline const QString kDesconectadoTras = QStringLiteral(
         "Después de una cosulta el dispositivo se desconectó de la Red, WiFi o de internet");
     static inline const QString kRespuestaNoValida = QStringLiteral("Respuesta no válida del servicio: ");
+    // Said after the failure of a change that may have reached the service all the same.
+    static inline const QString kPuedeHecho = QStringLiteral(
+        "El cambio puede haberse hecho aunque su respuesta no llegó: la pantalla se pondrá al día en cuanto el"
+        " servicio conteste.");
 
 private:
+    struct Peticion
+    {
+        QString query; // of a GET
+        bool post = false;
+        QString cuerpo; // of a POST
+        int seconds = 20;
+        int tipoPrograma = 1;
+        // A change goes out at most once per attempt (Qt's stack may send a request again by
+        // itself); with its id it is sent once more after a connection that closed unanswered.
+        bool cambio = false;
+        bool conId = false;
+
+        static Peticion cambioGet(QString query, bool conId) { return {std::move(query), false, {}, 20, 1, true, conId}; }
+        static Peticion cambioPost(QString cuerpo, bool conId) { return {{}, true, std::move(cuerpo), 20, 1, true, conId}; }
+    };
+    QCoro::Task<nlohmann::json> pedir(Peticion p, CuerpoConocido *conocido = nullptr);
+    // Reads go through Qt's stack, which may send them again by itself.
+    static QCoro::Task<RespuestaHttp> pedirConQt(QNetworkRequest peticion, bool post, QByteArray cuerpo, int seconds);
     // Every request: its time-out, no redirects, and a deadline for the whole answer.
     static void limitar(QNetworkRequest &peticion, int seconds);
     static void ponerPlazo(QNetworkReply *reply, int seconds);
@@ -180,4 +207,7 @@ private:
         QList<DRowComanda> comandas;
     };
     ComandaLeida m_comandaLeida;
+    // A poll that asks for the bell moves the screen's mark: one whose answer was lost is
+    // sent again with its id, so that the service rings for it as the first time.
+    IdReintento m_idSondeo;
 };

@@ -50,7 +50,8 @@ QCoro::Task<bool> ConexionWCF::enviar(QString nombre, DRowPost post)
 {
     QPointer<ConexionWCF> self(this);
     proceso = nombre;
-    co_await getJsonPostWCF(post.toJson());
+    const Peticion peticion = Peticion::cambioPost(post.toJson(), !post.idCambio.isEmpty());
+    co_await pedir(peticion);
     if (!self)
         co_return false;
     co_return !co_await showError();
@@ -60,7 +61,8 @@ QCoro::Task<bool> ConexionWCF::guardarDocActual(QString nombre, DRowPost post)
 {
     QPointer<ConexionWCF> self(this);
     proceso = nombre;
-    const Json lista = co_await getJsonPostWCF(post.toJson());
+    const Peticion peticion = Peticion::cambioPost(post.toJson(), !post.idCambio.isEmpty());
+    const Json lista = co_await pedir(peticion);
     if (!self)
         co_return false;
     leerDocActual(lista);
@@ -147,9 +149,16 @@ QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, in
     const QString peticion = endpoint(tipoPrograma) + query;
     if (m_comandaLeida.peticion != peticion)
         m_comandaLeida = {peticion, {}, {}};
-    const Json lista = co_await getJsonWCF(query, QStringLiteral("GET"), {}, 20, tipoPrograma, &m_comandaLeida.cuerpo);
+    // The pick-up view has no device id for the service to keep the poll's id under.
+    const bool conMarca = chkSonido && tipoPrograma == 2;
+    const QString id = conMarca ? m_idSondeo.para(peticion, *this) : QString();
+    const QString conId = id.isEmpty() ? query : query + QStringLiteral("&idCambio=") + id;
+    const Json lista = co_await getJsonWCF(conId, QStringLiteral("GET"), {}, 20, tipoPrograma, &m_comandaLeida.cuerpo);
     if (!self)
         co_return false;
+    // Until an answer is read, the next poll is this one again.
+    if (conMarca)
+        m_idSondeo.respondido(!error.isEmpty());
     comandaRepetida = m_comandaLeida.cuerpo.repetido;
     if (comandaRepetida) {
         GBL::lstZelmora = m_comandaLeida.comandas;

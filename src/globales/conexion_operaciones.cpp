@@ -38,9 +38,15 @@ QCoro::Task<bool> ConexionWCF::consulta(QString nombre, QString query, int secon
 
 QCoro::Task<bool> ConexionWCF::cambio(QString nombre, QString query, QString idCambio)
 {
+    QPointer<ConexionWCF> self(this);
+    proceso = nombre;
     if (!idCambio.isEmpty())
         query += QStringLiteral("&idCambio=") + idCambio;
-    co_return co_await consulta(nombre, query);
+    const Peticion peticion = Peticion::cambioGet(query, !idCambio.isEmpty());
+    co_await pedir(peticion);
+    if (!self)
+        co_return false;
+    co_return !co_await showError();
 }
 
 QCoro::Task<bool> ConexionWCF::cambio(QString nombre, QString query)
@@ -50,8 +56,11 @@ QCoro::Task<bool> ConexionWCF::cambio(QString nombre, QString query)
 
 void ConexionWCF::leerDocActual(const Json &lista)
 {
-    if (error.isEmpty())
-        leerEn(lista, GBL::lstDocActual);
+    if (!error.isEmpty())
+        return;
+    // Only a list read whole stands for what the service holds.
+    if (leerEn(lista, GBL::lstDocActual))
+        docPorLeer = false;
 }
 
 QCoro::Task<bool> ConexionWCF::getVersionDatos()
@@ -108,6 +117,17 @@ QCoro::Task<bool> ConexionWCF::cambiarDeUsuario(QString psw)
         co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<bool> ConexionWCF::contesta()
+{
+    QPointer<ConexionWCF> self(this);
+    co_await getJsonWCF(QStringLiteral("&prcs=23"), QStringLiteral("GET"), {}, 5);
+    if (!self)
+        co_return false;
+    const bool contestada = error.isEmpty();
+    error.clear();
+    co_return contestada;
 }
 
 QCoro::Task<bool> ConexionWCF::reloadConfig()
@@ -200,7 +220,7 @@ QCoro::Task<bool> ConexionWCF::enviarComentarioCocina(QString msg, bool imprimir
     co_return !ok;
 }
 
-QCoro::Task<QList<DRowDocRecuperado>> ConexionWCF::getDocsRecuperar()
+QCoro::Task<QList<DRowDocRecuperado>> ConexionWCF::getDocsRecuperar(bool *leidos)
 {
     QPointer<ConexionWCF> self(this);
     proceso = QStringLiteral("getDocsRecuperar");
@@ -211,6 +231,8 @@ QCoro::Task<QList<DRowDocRecuperado>> ConexionWCF::getDocsRecuperar()
     leerEn(lista, docs);
     if (co_await showError())
         co_return {};
+    if (leidos)
+        *leidos = true;
     co_return docs;
 }
 

@@ -61,7 +61,7 @@ void ServicioPrueba::retrasar(const char *procedimiento, int ms)
 {
     servicio::Fallo lento;
     lento.tipo = servicio::Fallo::Tipo::retraso;
-    lento.retrasoMs = ms;
+    lento.ms = ms;
     m_servidor->inyectarFallo(procedimiento, lento);
 }
 

@@ -114,6 +114,8 @@ constexpr ColumnaNueva kColumnasNuevas[] = {
     {"facturas", "impuesto", "TEXT NOT NULL DEFAULT ''"},
     {"facturas", "porcentaje", "INTEGER NOT NULL DEFAULT 0"},
     {"facturas", "cuota", "INTEGER NOT NULL DEFAULT 0"},
+    // What the change kept for an id asked for besides the id: a repeat must ask the same.
+    {"cambios_hechos", "huella", "TEXT NOT NULL DEFAULT ''"},
 };
 
 constexpr const char *kIndicesDeColumnasNuevas = R"SQL(

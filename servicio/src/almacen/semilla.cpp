@@ -1,8 +1,12 @@
 #include "almacen/semilla.h"
 
+#include "base/dinero.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+
+#include <stdexcept>
 
 namespace servicio {
 
@@ -13,6 +17,17 @@ using nlohmann::json;
 int bandera(const json &j, const char *clave, bool porDefecto)
 {
     return j.value(clave, porDefecto) ? 1 : 0;
+}
+
+// Prices are whole cents: a third decimal would be rounded one way on the ticket and another
+// on the invoice.
+double precioEnCentimos(const json &articulo)
+{
+    const double precio = articulo.at("precio").get<double>();
+    if (!centimosExactos(precio))
+        throw std::runtime_error("la semilla da a «" + articulo.value("nombre", std::string()) + "» el precio "
+                                 + articulo.at("precio").dump() + ", que no es un importe en céntimos (dos decimales como mucho)");
+    return precio;
 }
 
 } // namespace
@@ -135,7 +150,7 @@ void sembrar(SQLite::Database &db, const nlohmann::json &s)
             articulo.bind(1, a.at("id").get<std::int64_t>());
             articulo.bind(2, g.at("id").get<std::int64_t>());
             articulo.bind(3, a.at("nombre").get<std::string>());
-            articulo.bind(4, a.at("precio").get<double>());
+            articulo.bind(4, precioEnCentimos(a));
             articulo.bind(5, a.value("impresora", 0));
             articulo.bind(6, a.value("platoDefecto", 0));
             articulo.bind(7, a.value("soloPeso", false) ? 1 : 0);

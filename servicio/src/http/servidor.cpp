@@ -89,13 +89,6 @@ Servidor::Servidor(Almacen &almacen, OpcionesServidor opciones)
     , m_http(std::make_unique<ServidorHttp>())
     , m_controlDeFallos(opciones.controlDeFallos)
 {
-    // The library listens with a backlog of 5: a burst of waiters connecting at once
-    // would have their connections dropped and retried a second later. Keep the
-    // listening socket to widen the queue once it is bound.
-    m_http->set_socket_options([this](int sock) {
-        httplib::default_socket_options(sock);
-        m_socketEscucha = sock;
-    });
     m_http->new_task_queue = [] { return new ColaTrabajo(kTrabajadoresActivos, kTrabajadores); };
     m_http->set_payload_max_length(kCuerpoMaximo);
     m_http->set_read_timeout(5, 0);
@@ -131,28 +124,25 @@ Servidor::~Servidor()
 
 int Servidor::enlazar(const std::string &direccion, int puerto)
 {
-    const int elegido = puerto == 0 ? m_http->bind_to_any_port(direccion)
-                                    : (m_http->bind_to_port(direccion, puerto) ? puerto : -1);
-    if (elegido > 0 && m_socketEscucha >= 0)
-        ::listen(m_socketEscucha, kColaConexiones);
-    return elegido;
+    // A wide queue: a burst of waiters connecting at once is not dropped and retried later.
+    return m_http->enlazar(direccion, puerto, kColaConexiones);
 }
 
 void Servidor::atender()
 {
-    m_http->listen_after_bind();
+    m_http->escuchar();
 }
 
 void Servidor::atenderEnHilo()
 {
-    m_hilo = std::thread([this] { m_http->listen_after_bind(); });
-    for (int i = 0; i < 5000 && !m_http->is_running(); ++i)
+    m_hilo = std::thread([this] { m_http->escuchar(); });
+    for (int i = 0; i < 5000 && !m_http->escuchando(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Servidor::parar()
 {
-    m_http->stop();
+    m_http->parar();
     if (m_hilo.joinable())
         m_hilo.join();
 }
@@ -202,7 +192,7 @@ bool Servidor::responderFallo(const Fallo &fallo, httplib::Response &res)
 {
     switch (fallo.tipo) {
     case Fallo::Tipo::retraso:
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(fallo.retrasoMs, 0, kRetrasoMaximoMs)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(fallo.ms, 0, kRetrasoMaximoMs)));
         return false;
     case Fallo::Tipo::estado:
         res.status = fallo.estado;
@@ -224,6 +214,7 @@ bool Servidor::responderFallo(const Fallo &fallo, httplib::Response &res)
         ServidorHttp::cortarConexionActual();
         return true;
     case Fallo::Tipo::cortarTras:
+    case Fallo::Tipo::caida:
         break;
     }
     return false;
@@ -249,7 +240,9 @@ void Servidor::responder(const std::string &clave, httplib::Response &res, F &&p
         anotarRechazo(e.what());
         responderError(res, e.what());
     }
-    if (fallo && fallo->tipo == Fallo::Tipo::cortarTras)
+    if (fallo && fallo->tipo == Fallo::Tipo::caida)
+        m_http->cerrarPuerto(std::chrono::milliseconds(std::clamp(fallo->ms, 0, kRetrasoMaximoMs)));
+    if (fallo && (fallo->tipo == Fallo::Tipo::cortarTras || fallo->tipo == Fallo::Tipo::caida))
         ServidorHttp::cortarConexionActual();
 }
 
@@ -325,17 +318,17 @@ void Servidor::rutas()
         static const std::map<std::string, Fallo::Tipo> tipos{
             {"retraso", Fallo::Tipo::retraso}, {"estado", Fallo::Tipo::estado}, {"texto", Fallo::Tipo::texto},
             {"error", Fallo::Tipo::error},     {"info", Fallo::Tipo::info},     {"cortar", Fallo::Tipo::cortar},
-            {"cortarTras", Fallo::Tipo::cortarTras}};
+            {"cortarTras", Fallo::Tipo::cortarTras}, {"caida", Fallo::Tipo::caida}};
         const auto tipo = tipos.find(req.get_param_value("tipo"));
         if (!req.has_param("procedimiento") || tipo == tipos.end()) {
-            responderError(res, "Indique procedimiento y tipo (retraso, estado, texto, error, info, cortar, cortarTras)", 400);
+            responderError(res, "Indique procedimiento y tipo (retraso, estado, texto, error, info, cortar, cortarTras, caida)", 400);
             return;
         }
         Fallo f;
         f.tipo = tipo->second;
         f.texto = req.get_param_value("texto");
         try {
-            f.retrasoMs = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
+            f.ms = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
             f.estado = req.has_param("estado") ? std::stoi(req.get_param_value("estado")) : 500;
             f.veces = req.has_param("veces") ? std::stoi(req.get_param_value("veces")) : 0;
         } catch (const std::exception &) {

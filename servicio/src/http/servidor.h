@@ -33,10 +33,12 @@ struct EntradaRegistro
 struct Fallo
 {
     // cortar: the connection drops before any byte of the answer, nothing carried out;
-    // cortarTras: carried out, then the connection drops so.
-    enum class Tipo { retraso, estado, texto, error, info, cortar, cortarTras };
+    // cortarTras: carried out, then the connection drops so; caida: carried out, then the
+    // port closes (new connections refused) and the connection drops, as when the service
+    // dies between its commit and its answer; the port opens again after `ms`.
+    enum class Tipo { retraso, estado, texto, error, info, cortar, cortarTras, caida };
     Tipo tipo = Tipo::estado;
-    int retrasoMs = 0;   // retraso: wait, then answer as usual
+    int ms = 0;          // retraso: the wait before answering as usual; caida: the port closed
     int estado = 500;    // estado: this status with an HTML page
     std::string texto;   // texto, error, info
     int veces = 0;       // the requests it applies to; 0: every one until the faults are cleared
@@ -98,7 +100,6 @@ private:
     std::unique_ptr<ServidorHttp> m_http;
     std::thread m_hilo;
     bool m_controlDeFallos;
-    int m_socketEscucha = -1;
     mutable std::mutex m_mutex;
     std::vector<EntradaRegistro> m_registro;
     std::map<std::string, Fallo> m_fallos;

@@ -1,6 +1,8 @@
 #include "http/servidor_http.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace servicio {
 
@@ -34,7 +38,7 @@ bool esperar(int sock, short evento, int ms)
     return n > 0;
 }
 
-void direccion(const sockaddr_storage &dir, std::string &ip, int &puerto)
+void ipYPuerto(const sockaddr_storage &dir, std::string &ip, int &puerto)
 {
     char texto[INET6_ADDRSTRLEN] = {};
     if (dir.ss_family == AF_INET) {
@@ -47,6 +51,21 @@ void direccion(const sockaddr_storage &dir, std::string &ip, int &puerto)
         puerto = ntohs(v6.sin6_port);
     }
     ip = texto;
+}
+
+// A listening socket bound to that address, not blocking, its port reusable at once.
+int escuchaEn(const sockaddr *dir, socklen_t largo, int cola)
+{
+    const int sock = ::socket(dir->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (sock < 0)
+        return -1;
+    const int si = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    if (::bind(sock, dir, largo) != 0 || ::listen(sock, cola) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    return sock;
 }
 
 // A socket whose reads all end by one deadline; each also waits no longer than the
@@ -103,7 +122,7 @@ public:
         sockaddr_storage dir{};
         socklen_t largo = sizeof dir;
         if (::getpeername(m_sock, reinterpret_cast<sockaddr *>(&dir), &largo) == 0)
-            direccion(dir, ip, port);
+            ipYPuerto(dir, ip, port);
     }
 
     void get_local_ip_and_port(std::string &ip, int &port) const override
@@ -111,7 +130,7 @@ public:
         sockaddr_storage dir{};
         socklen_t largo = sizeof dir;
         if (::getsockname(m_sock, reinterpret_cast<sockaddr *>(&dir), &largo) == 0)
-            direccion(dir, ip, port);
+            ipYPuerto(dir, ip, port);
     }
 
     socket_t socket() const override { return m_sock; }
@@ -136,6 +155,103 @@ private:
 };
 
 } // namespace
+
+ServidorHttp::~ServidorHttp()
+{
+    parar();
+    if (m_escucha >= 0)
+        ::close(m_escucha);
+}
+
+int ServidorHttp::enlazar(const std::string &direccion, int puerto, int cola)
+{
+    addrinfo pista{};
+    pista.ai_family = AF_UNSPEC;
+    pista.ai_socktype = SOCK_STREAM;
+    pista.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo *lista = nullptr;
+    if (::getaddrinfo(direccion.c_str(), std::to_string(puerto).c_str(), &pista, &lista) != 0)
+        return -1;
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> liberar(lista, &::freeaddrinfo);
+    for (const addrinfo *a = lista; a; a = a->ai_next) {
+        const int sock = escuchaEn(a->ai_addr, a->ai_addrlen, cola);
+        if (sock < 0)
+            continue;
+        // Kept with the port the system chose, so that the same port opens again.
+        m_largoDireccion = sizeof m_direccion;
+        ::getsockname(sock, reinterpret_cast<sockaddr *>(&m_direccion), &m_largoDireccion);
+        std::string ip;
+        int elegido = -1;
+        ipYPuerto(m_direccion, ip, elegido);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_escucha = sock;
+        m_cola = cola;
+        return elegido;
+    }
+    return -1;
+}
+
+int ServidorHttp::abrirEscucha()
+{
+    return escuchaEn(reinterpret_cast<const sockaddr *>(&m_direccion), m_largoDireccion, m_cola);
+}
+
+void ServidorHttp::escuchar()
+{
+    const std::unique_ptr<httplib::TaskQueue> cola(new_task_queue());
+    m_escuchando = true;
+    for (;;) {
+        int sock = -1;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_parar)
+                break;
+            if (Reloj::now() < m_cerradoHasta) {
+                // Closed, the port answers every new connection with a refusal.
+                if (m_escucha >= 0) {
+                    ::close(m_escucha);
+                    m_escucha = -1;
+                }
+                m_cambio.wait_until(lock, m_cerradoHasta, [this] { return m_parar; });
+                continue;
+            }
+            if (m_escucha < 0)
+                m_escucha = abrirEscucha();
+            if (m_escucha < 0) {
+                m_cambio.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_parar; });
+                continue;
+            }
+            sock = m_escucha;
+        }
+        // Woken by a connection, or by the listening socket shut down under it (closed or stopped).
+        if (!esperar(sock, POLLIN, 1000))
+            continue;
+        const int conexion = ::accept4(sock, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conexion >= 0)
+            cola->enqueue([this, conexion] { process_and_close_socket(conexion); });
+    }
+    cola->shutdown();
+    m_escuchando = false;
+}
+
+void ServidorHttp::parar()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_parar = true;
+    if (m_escucha >= 0)
+        ::shutdown(m_escucha, SHUT_RDWR);
+    m_cambio.notify_all();
+}
+
+void ServidorHttp::cerrarPuerto(std::chrono::milliseconds plazo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cerradoHasta = Reloj::now() + plazo;
+    // Shut down, a listening socket refuses at once and wakes the loop, which closes it.
+    if (m_escucha >= 0)
+        ::shutdown(m_escucha, SHUT_RDWR);
+    m_cambio.notify_all();
+}
 
 void ServidorHttp::cortarConexionActual()
 {

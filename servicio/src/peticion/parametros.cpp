@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/texto.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -60,6 +61,18 @@ double Parametros::real(const std::string &clave) const
     if (t.empty() || error != std::errc() || fin != t.data() + t.size() || !std::isfinite(valor))
         throw ErrorServicio("El parámetro " + entreComillas(clave) + " debe ser un número");
     return valor;
+}
+
+std::string Parametros::todosMenos(std::initializer_list<const char *> fuera) const
+{
+    std::string todo;
+    for (const auto &[clave, valor] : m_valores) {
+        if (std::find_if(fuera.begin(), fuera.end(), [&clave](const char *f) { return clave == f; }) != fuera.end())
+            continue;
+        // Lengths first: no text can pass for two others joined.
+        todo += std::to_string(clave.size()) + ':' + clave + std::to_string(valor.size()) + ':' + valor;
+    }
+    return todo;
 }
 
 } // namespace servicio

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ public:
     std::int64_t entero(const std::string &clave) const;
     std::int64_t enteroOpcional(const std::string &clave, std::int64_t porDefecto) const;
     double real(const std::string &clave) const;
+    // Every parameter but those named, as one text: two requests that differ only in those
+    // give the same.
+    std::string todosMenos(std::initializer_list<const char *> fuera) const;
 
 private:
     std::multimap<std::string, std::string> m_valores;

@@ -198,6 +198,10 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
     // What this screen has already rung for. Kept per device, so that every screen of a
     // station rings; screens that send no device id share one mark per station.
     std::int64_t ultimo = -1;
+    // What this poll rings for changes after: the mark, or for a repeat of a poll whose answer
+    // was lost, the mark that poll started from, so that its bell is not lost with it.
+    std::int64_t desde = -1;
+    const IdCambio id = idEnQuery(p);
     if (chkSonido) {
         SQLite::Statement &sondeo = m_almacen.sentencia(
                                  "SELECT secuencia FROM sondeos_dispositivo WHERE puesto = ? AND uuid = ?");
@@ -205,6 +209,9 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
         sondeo.bind(2, d.uuid);
         if (sondeo.executeStep())
             ultimo = sondeo.getColumn(0).getInt64();
+        desde = ultimo;
+        if (const std::optional<Json> hecho = yaHecho(d, id))
+            desde = hecho->value("desde", ultimo);
     }
 
     SQLite::Statement &q = m_almacen.sentencia(
@@ -316,7 +323,7 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
 
     // Only a poll that can ring has seen a change: one without the bell must not swallow it.
     if (chkSonido) {
-        if (!pedidos.empty() && maxSecuencia > ultimo)
+        if (!pedidos.empty() && maxSecuencia > desde)
             pedidos.front()["lCambio"] = true;
         // An idle screen polls all day: no write (and no disk flush) while nothing moved.
         if (ultimo != m_almacen.secuenciaActual()) {
@@ -326,6 +333,9 @@ Json Procedimientos::comandas(const Dispositivo &d, const Parametros &p)
                 " ON CONFLICT(puesto, uuid) DO UPDATE SET secuencia = excluded.secuencia",
                 d.puesto, d.uuid, m_almacen.secuenciaActual());
             t.commit();
+            Json marca;
+            marca["desde"] = desde;
+            recordar(d, id, marca);
         }
     }
 

@@ -27,7 +27,7 @@ Json Procedimientos::camarero(const Dispositivo &d, const Parametros &p)
     if (!p.tiene("prcs"))
         throw ErrorServicio("Falta el parámetro «prcs»");
     const std::int64_t prcs = p.entero("prcs");
-    const std::string id = idCambio(p, prcs);
+    const IdCambio id = idCambio(p, prcs);
     if (prcs == 27)
         return imprimirComanda(d, id);
     if (prcs == 29)

@@ -87,20 +87,13 @@ ComandaTicket Procedimientos::comandaParaImprimir(const Dispositivo &d, std::vec
     return comanda;
 }
 
-Json Procedimientos::imprimirComanda(const Dispositivo &d, const std::string &id)
+Json Procedimientos::imprimirComanda(const Dispositivo &d, const IdCambio &id)
 {
     std::vector<std::int64_t> lineas;
     std::optional<Json> hecho;
     std::optional<ImpresionEnCurso> enCurso;
-    const ComandaTicket comanda = ejecutar([&] {
-        hecho = yaHecho(d, id);
-        if (hecho)
-            return ComandaTicket{};
-        ComandaTicket c = comandaParaImprimir(d, lineas);
-        if (!c.grupos.empty() || !c.comentarios.empty())
-            enCurso.emplace(*this, d, id);
-        return c;
-    });
+    const ComandaTicket comanda =
+        primerTurnoDeImpresion(d, id, hecho, enCurso, [&] { return comandaParaImprimir(d, lineas); });
     if (hecho)
         return std::move(*hecho);
     if (comanda.grupos.empty() && comanda.comentarios.empty()) {
@@ -125,7 +118,7 @@ Json Procedimientos::imprimirComanda(const Dispositivo &d, const std::string &id
     });
 }
 
-Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p, const std::string &id)
+Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p, const IdCambio &id)
 {
     const std::string texto = p.texto("msg");
     const bool imprimirlo = p.enteroOpcional("imprimir", 0) != 0;
@@ -137,14 +130,8 @@ Json Procedimientos::comentarioCocina(const Dispositivo &d, const Parametros &p,
     // does not show it twice.
     std::optional<Json> hecho;
     std::optional<ImpresionEnCurso> enCurso;
-    const CabeceraTicket cabecera = ejecutar([&] {
-        hecho = yaHecho(d, id);
-        if (hecho)
-            return CabeceraTicket{};
-        CabeceraTicket c = cabeceraTicket(d, documentoDe(d));
-        enCurso.emplace(*this, d, id);
-        return c;
-    });
+    const CabeceraTicket cabecera =
+        primerTurnoDeImpresion(d, id, hecho, enCurso, [&] { return cabeceraTicket(d, documentoDe(d)); });
     if (hecho)
         return std::move(*hecho);
     imprimir(m_impresion, "comentario", textoComentario(cabecera, texto), "el comentario");
@@ -216,14 +203,11 @@ Json Procedimientos::imprimirCuenta(const Dispositivo &d, const CuerpoPost &c)
     const DocumentoCobro cobro = leerDocumentoCobro(c.jsonCheckOut);
     const bool parcial = !c.jsonDivDoc.empty();
     const std::vector<LineaDividida> division = parcial ? leerDivision(c.jsonDivDoc) : std::vector<LineaDividida>{};
-    const std::string id = idCambio(c);
+    const IdCambio id = idCambio(c);
     std::int64_t documento = 0;
     std::optional<Json> hecho;
     std::optional<ImpresionEnCurso> enCurso;
-    const CuentaTicket cuenta = ejecutar([&] {
-        hecho = yaHecho(d, id);
-        if (hecho)
-            return CuentaTicket{};
+    const CuentaTicket cuenta = primerTurnoDeImpresion(d, id, hecho, enCurso, [&] {
         documento = documentoDe(d);
         const TipoDocumento tipo = tipoDocumento(c.tipoDoc, ahora());
         const Seleccion s = seleccionDe(m_almacen, documento, parcial ? &division : nullptr);
@@ -231,13 +215,12 @@ Json Procedimientos::imprimirCuenta(const Dispositivo &d, const CuerpoPost &c)
         comprobarCobro(cobro, s.total, formasPago(), 0, false);
         CuentaTicket t = cuentaDe(d, documento, s, cobro);
         t.documento = tipo.nombre + ", serie " + tipo.serie;
-        enCurso.emplace(*this, d, id);
         return t;
     });
     if (hecho)
         return std::move(*hecho);
     imprimir(m_impresion, "cuenta", textoCuenta(cuenta), "la cuenta");
-    if (parcial && id.empty())
+    if (parcial && id.vacio())
         return "OK";
     return unaVez(d, id, [&] {
         // The table shows the customer holds the bill; a share of it printed for one diner does not count.

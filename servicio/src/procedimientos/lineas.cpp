@@ -74,6 +74,10 @@ void comprobarCantidades(double uds, double regalo, double precio)
         throw ErrorServicio("Las unidades de regalo deben estar entre 0 y las unidades de la línea");
     if (precio < 0 || precio > kPrecioMaximo)
         throw ErrorServicio("El precio debe estar entre 0 y 1000000");
+    // A third decimal would be rounded one way on the ticket and another on the invoice.
+    if (!centimosExactos(precio))
+        throw ErrorServicio("El precio debe ser un importe en céntimos, con dos decimales como mucho: "
+                            + decimalTexto(precio) + " no lo es");
 }
 
 void comprobarDecimales(const Articulo &a, std::int64_t decimales, double uds)

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,15 @@ namespace servicio {
 struct CuerpoPost;
 struct PeticionRecuperacion;
 struct Seleccion;
+
+// The id a device sent a change with, and what the request asked for besides it: a repeat of
+// the id must ask for the same. Empty when the request carries none.
+struct IdCambio
+{
+    std::string id;
+    std::string huella;
+    bool vacio() const { return id.empty(); }
+};
 
 // Waits, without the store's lock, until a batch is on disk (Almacen::esperarLote): a
 // server lets another request work meanwhile.
@@ -74,13 +84,16 @@ private:
     Json despacharCamarero(const Dispositivo &d, const Parametros &p, std::int64_t prcs);
 
     // Changes sent with an id. The id of a request, empty when it is none of those or ids are off.
-    std::string idCambio(const Parametros &p, std::int64_t prcs) const;
-    std::string idCambio(const CuerpoPost &c) const;
+    IdCambio idCambio(const Parametros &p, std::int64_t prcs) const;
+    IdCambio idCambio(const CuerpoPost &c) const;
+    // The id in a query, whatever the request: a kitchen poll that asks for the bell moves the
+    // screen's mark, and carries one so that a repeat of it rings as the first would have.
+    IdCambio idEnQuery(const Parametros &p) const;
     // Runs a change in one turn, once per id: a repeat gets the answer kept for it.
     template<class F>
-    Json unaVez(const Dispositivo &d, const std::string &id, F &&paso)
+    Json unaVez(const Dispositivo &d, const IdCambio &id, F &&paso)
     {
-        if (id.empty())
+        if (id.vacio())
             return ejecutar(paso);
         return ejecutar([&]() -> Json {
             if (std::optional<Json> hecho = yaHecho(d, id))
@@ -90,16 +103,17 @@ private:
             return respuesta;
         });
     }
-    // Under the lock: the answer kept for the id, if it was done.
-    std::optional<Json> yaHecho(const Dispositivo &d, const std::string &id);
+    // Under the lock: the answer kept for the id, if it was done; an id kept for another
+    // request is refused.
+    std::optional<Json> yaHecho(const Dispositivo &d, const IdCambio &id);
     // Under the lock, in the batch of the change it answers for.
-    void recordar(const Dispositivo &d, const std::string &id, const Json &respuesta);
+    void recordar(const Dispositivo &d, const IdCambio &id, const Json &respuesta);
     // A change that prints between two turns holds its id from the first turn (under the lock)
-    // until it is destroyed: a copy arriving meanwhile is refused rather than printed twice.
+    // until it is destroyed, so that it prints once.
     class ImpresionEnCurso
     {
     public:
-        ImpresionEnCurso(Procedimientos &p, const Dispositivo &d, const std::string &id);
+        ImpresionEnCurso(Procedimientos &p, const Dispositivo &d, const IdCambio &id);
         ~ImpresionEnCurso();
         ImpresionEnCurso(const ImpresionEnCurso &) = delete;
         ImpresionEnCurso &operator=(const ImpresionEnCurso &) = delete;
@@ -108,6 +122,37 @@ private:
         Procedimientos &m_procedimientos;
         std::string m_clave; // empty: no id to hold
     };
+    // The first turn of a change that prints: `hecho` the answer kept for its id, or what
+    // `lectura` reads, the id then held in `enCurso` until the print is done. A copy arriving
+    // while another is still printing waits for it and gets its answer.
+    template<class F>
+    auto primerTurnoDeImpresion(const Dispositivo &d, const IdCambio &id, std::optional<Json> &hecho,
+                                std::optional<ImpresionEnCurso> &enCurso, F &&lectura)
+    {
+        using Leido = std::invoke_result_t<F &>;
+        for (;;) {
+            bool otraCopia = false;
+            Leido leido = ejecutar([&]() -> Leido {
+                hecho = yaHecho(d, id);
+                if (hecho)
+                    return Leido{};
+                if (imprimiendo(d, id)) {
+                    otraCopia = true;
+                    return Leido{};
+                }
+                Leido l = lectura();
+                enCurso.emplace(*this, d, id);
+                return l;
+            });
+            if (!otraCopia)
+                return leido;
+            esperarImpresion(d, id);
+        }
+    }
+    // Under the lock: a copy of this change is printing now.
+    bool imprimiendo(const Dispositivo &d, const IdCambio &id) const;
+    // Without the lock: returns once no copy of this change is printing.
+    void esperarImpresion(const Dispositivo &d, const IdCambio &id);
 
     // The waiter's procedures, by number.
     Json version(const Dispositivo &d);
@@ -123,8 +168,8 @@ private:
     Json describirMesa(const Dispositivo &d, const Parametros &p);
     Json cambiarComensales(const Dispositivo &d, const Parametros &p);
     // Printing writes its ticket between two turns, never under the lock.
-    Json imprimirComanda(const Dispositivo &d, const std::string &id);
-    Json comentarioCocina(const Dispositivo &d, const Parametros &p, const std::string &id);
+    Json imprimirComanda(const Dispositivo &d, const IdCambio &id);
+    Json comentarioCocina(const Dispositivo &d, const Parametros &p, const IdCambio &id);
     Json guardarComentario(const Dispositivo &d, const std::string &texto, bool imprimir);
     Json recuperables();
     Json recuperar(const PeticionRecuperacion &peticion);
@@ -236,6 +281,7 @@ private:
     bool m_idsDeCambio;
     CambiosHechos m_cambios;
     std::set<std::string> m_imprimiendo;
+    std::condition_variable m_impresionTerminada;
     ColaImpresion m_impresion;
 };
 

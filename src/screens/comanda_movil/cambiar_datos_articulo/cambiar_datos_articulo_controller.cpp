@@ -130,7 +130,8 @@ int CambiarDatosArticuloController::limiteDecimales(int indice) const
 
 void CambiarDatosArticuloController::clickValor(int indice)
 {
-    if (indice < 0 || indice >= m_lstDatos.size())
+    // Nothing changes while the values are on their way.
+    if (m_procesando || indice < 0 || indice >= m_lstDatos.size())
         return;
     m_lEditando = false;
     m_indiceSel = indice;
@@ -141,7 +142,7 @@ void CambiarDatosArticuloController::clickValor(int indice)
 
 void CambiarDatosArticuloController::masMenosClick(QChar signo, int indice)
 {
-    if (indice < 0 || indice >= m_lstDatos.size())
+    if (m_procesando || indice < 0 || indice >= m_lstDatos.size())
         return;
     m_lEditando = false;
     m_indiceSel = indice;
@@ -165,6 +166,8 @@ void CambiarDatosArticuloController::masMenosClick(QChar signo, int indice)
 
 void CambiarDatosArticuloController::clickTecla(const QString &tecla)
 {
+    if (m_procesando)
+        return;
     if (tecla == QLatin1String("Cancelar")) {
         cerrarPagina(false);
         return;
@@ -280,17 +283,10 @@ QCoro::Task<bool> CambiarDatosArticuloController::updArticuloWCF()
         co_await Dialogos::okMessage(QStringLiteral("Error"), mensaje, Temas::kAzulGris, Qt::white);
         co_return false;
     }
-    QPointer<CambiarDatosArticuloController> self(this);
-    const QString consulta = textoConsulta();
-    const bool hecho = co_await GBL::oCn->updArtCalculadora(consulta, m_idCambio.para(consulta, *GBL::oCn));
-    const bool incierto = !hecho && GBL::oCn && GBL::oCn->incierto;
-    if (!self || m_cerrado)
-        co_return hecho;
-    m_idCambio.respondido(incierto);
-    // The ticket behind shows what the service holds; the values stay here for another try.
-    if (incierto)
-        co_await GBL::oCn->getDocHotelActual();
-    co_return hecho;
+    const bool hecho = co_await GBL::oCn->updArtCalculadora(textoConsulta());
+    // Maybe done: the page closes all the same, and the order page reads the document before
+    // its next tap; kept here, corrected values sent again would be a second change.
+    co_return hecho || (GBL::oCn && GBL::oCn->incierto);
 }
 
 QCoro::Task<bool> CambiarDatosArticuloController::onVolver()

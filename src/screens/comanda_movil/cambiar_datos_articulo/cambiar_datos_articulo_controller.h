@@ -3,7 +3,6 @@
 #include "controlador.h"
 #include "data_clases_gestion.h"
 #include "enums.h"
-#include "id_reintento.h"
 
 #include <optional>
 
@@ -43,6 +42,7 @@ public:
     void clickTecla(const QString &tecla);
     bool checkUds() const;
     bool checkUdsTotal() const;
+    // Sends the values; true when the page may close: done, or maybe done.
     QCoro::Task<bool> updArticuloWCF();
 
     // What is sent to the service for the rows as they stand.
@@ -85,8 +85,6 @@ private:
     int m_decimales = 0;
     bool m_lGestionaPlatos = false;
     QList<DRowDatosArtCambiar> m_lstDatos;
-    // "Aceptar" again on the same values after a lost answer is the same change.
-    IdReintento m_idCambio;
     int m_indiceSel = 0;
     bool m_lEditando = false;
     bool m_procesando = false;

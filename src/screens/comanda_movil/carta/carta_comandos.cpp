@@ -5,6 +5,7 @@
 #include "controlador_texto.h"
 #include "dialogos.h"
 #include "navegacion.h"
+#include "relectura.h"
 #include "temas.h"
 
 #include <QPointer>
@@ -45,23 +46,23 @@ QCoro::Task<bool> CartaController::recargar()
     const bool leido = co_await GBL::oCn->getDocHotelActual();
     if (!self || m_cerrado)
         co_return false;
+    // Whatever changed is not on the ticket yet: read before the next tap.
+    if (!leido)
+        m_relectura->pedir();
     todoCambiado();
     co_return leido;
 }
 
 QCoro::Task<> CartaController::borrarArticulo(qint64 idLinea)
 {
-    if (m_procesando)
-        co_return;
     QPointer<CartaController> self(this);
-    m_procesando = true;
-    update({kCobrar, kArtActivo});
+    if (!co_await tomar())
+        co_return;
     const bool puede = co_await puedeBorrar(idLinea);
     if (!self || m_cerrado)
         co_return;
     if (!puede) {
-        m_procesando = false;
-        todoCambiado();
+        soltar();
         co_return;
     }
     const bool borrar = co_await Dialogos::ynMessage(QStringLiteral("Confirmación"), QStringLiteral("¿Desea borrar el artículo?"));
@@ -73,12 +74,11 @@ QCoro::Task<> CartaController::borrarArticulo(qint64 idLinea)
             co_return;
         // Whatever the answer, the ticket shows what the service holds.
         m_rowArtActual.reset();
-        co_await GBL::oCn->getDocHotelActual();
+        co_await recargar();
         if (!self || m_cerrado)
             co_return;
     }
-    m_procesando = false;
-    todoCambiado();
+    soltar();
 }
 
 QCoro::Task<bool> CartaController::puedeBorrar(qint64 idLinea)
@@ -102,17 +102,23 @@ QCoro::Task<bool> CartaController::puedeBorrar(qint64 idLinea)
 QCoro::Task<> CartaController::cambiarNombre(DRowArtDocActual rowLinea)
 {
     QPointer<CartaController> self(this);
+    if (!co_await tomar())
+        co_return;
     const bool red = co_await conRed();
-    if (!self || m_cerrado || !red)
+    if (!self || m_cerrado)
         co_return;
     m_nombreController->text.clear();
-    const bool aceptado = co_await Dialogos::dialogNombreArticulo(m_nombreController, rowLinea.nombre);
-    if (!self || m_cerrado || !aceptado)
+    const bool aceptado = red && co_await Dialogos::dialogNombreArticulo(m_nombreController, rowLinea.nombre);
+    if (!self || m_cerrado)
         co_return;
+    if (!aceptado) {
+        soltar();
+        co_return;
+    }
     co_await GBL::oCn->cambiarNombreArt(rowLinea.morlantID, m_nombreController->text);
     if (!self || m_cerrado)
         co_return;
-    co_await GBL::oCn->getDocHotelActual();
+    co_await recargar();
     if (!self || m_cerrado)
         co_return;
     // The panel follows when the renamed line is the current one.
@@ -124,59 +130,69 @@ QCoro::Task<> CartaController::cambiarNombre(DRowArtDocActual rowLinea)
             }
         }
     }
-    todoCambiado();
+    soltar();
 }
 
 QCoro::Task<> CartaController::describirMesa()
 {
     QPointer<CartaController> self(this);
+    if (!co_await tomar())
+        co_return;
     const bool red = co_await conRed();
-    if (!self || m_cerrado || !red)
+    if (!self || m_cerrado)
         co_return;
     m_nombreController->text.clear();
-    const bool aceptado = co_await Dialogos::dialogNombreArticulo(m_nombreController, GBL::rowMesaActual.descripcion);
-    if (!self || m_cerrado || !aceptado)
+    const bool aceptado =
+        red && co_await Dialogos::dialogNombreArticulo(m_nombreController, GBL::rowMesaActual.descripcion);
+    if (!self || m_cerrado)
         co_return;
-    const QString texto = m_nombreController->text;
-    co_await GBL::oCn->describirMesa(texto);
-    // The whole text is sent; the table's own copy keeps what its tile has room for.
-    GBL::rowMesaActual.descripcion = primerosCaracteres(texto, kLargoDescripcionLocal);
+    if (aceptado) {
+        const QString texto = m_nombreController->text;
+        co_await GBL::oCn->describirMesa(texto);
+        // The whole text is sent; the table's own copy keeps what its tile has room for.
+        GBL::rowMesaActual.descripcion = primerosCaracteres(texto, kLargoDescripcionLocal);
+        if (!self || m_cerrado)
+            co_return;
+    }
+    soltar();
 }
 
 QCoro::Task<> CartaController::cambiarComensales()
 {
     QPointer<CartaController> self(this);
+    if (!co_await tomar())
+        co_return;
     const bool red = co_await conRed();
-    if (!self || m_cerrado || !red)
+    if (!self || m_cerrado)
         co_return;
     m_comensalesController->text = QString::number(GBL::rowMesaActual.comensales);
-    const bool aceptado = co_await Dialogos::dialogUsrOrComensales(m_comensalesController);
-    if (!self || m_cerrado || !aceptado)
+    const bool aceptado = red && co_await Dialogos::dialogUsrOrComensales(m_comensalesController);
+    if (!self || m_cerrado)
         co_return;
     bool esNumero = false;
     const qint64 comensales = m_comensalesController->text.toLongLong(&esNumero);
-    if (!esNumero)
-        co_return;
-    GBL::rowMesaActual.comensales = comensales;
-    co_await GBL::oCn->cambiarComensales(comensales);
-    if (!self || m_cerrado)
-        co_return;
-    co_await recargar();
+    if (aceptado && esNumero) {
+        GBL::rowMesaActual.comensales = comensales;
+        co_await GBL::oCn->cambiarComensales(comensales);
+        if (!self || m_cerrado)
+            co_return;
+        co_await recargar();
+        if (!self || m_cerrado)
+            co_return;
+    }
+    soltar();
 }
 
 QCoro::Task<QString> CartaController::anularMesa()
 {
-    if (m_procesando)
-        co_return QString();
     QPointer<CartaController> self(this);
     // Busy until the document is read again: leaving meanwhile would release it under the cancel.
-    m_procesando = true;
-    update({kCobrar});
+    if (!co_await tomar())
+        co_return QString();
     const QString resultado = co_await anular();
     if (!self || m_cerrado)
         co_return resultado;
-    m_procesando = false;
-    update({kCobrar});
+    soltar();
     co_return resultado;
 }
 
@@ -217,6 +233,16 @@ QCoro::Task<QVariant> CartaController::abrirPaginaDocumento(const char *ruta, QV
 QCoro::Task<> CartaController::dividirDocumento(int modo)
 {
     QPointer<CartaController> self(this);
+    if (!co_await tomar())
+        co_return;
+    co_await abrirDivision(modo);
+    if (self && !m_cerrado)
+        soltar();
+}
+
+QCoro::Task<> CartaController::abrirDivision(int modo)
+{
+    QPointer<CartaController> self(this);
     // A printed bill or a recovered document is settled whole.
     if (GBL::rowMesaActual.estadoMesa & (8 | 2)) {
         co_await Dialogos::okMessage(QStringLiteral("Información"),
@@ -242,14 +268,34 @@ QCoro::Task<> CartaController::dividirDocumento(int modo)
 QCoro::Task<> CartaController::facturar()
 {
     QPointer<CartaController> self(this);
-    if (GBL::lstDocActual.isEmpty()) {
+    if (!co_await tomar())
+        co_return;
+    QVariant resultado;
+    if (GBL::lstDocActual.isEmpty())
         co_await Dialogos::okMessage(QStringLiteral("Info"), kNoHayArticulos);
+    else
+        resultado = co_await abrirPaginaDocumento(Rutas::kCheckout, {});
+    if (!self || m_cerrado)
+        co_return;
+    // Settled: the tables page releases the document and reloads.
+    if (resultado.toInt() == 1) {
+        m_procesando = false;
+        cerrarPagina();
         co_return;
     }
-    const QVariant resultado = co_await abrirPaginaDocumento(Rutas::kCheckout, {});
-    // Settled: the tables page releases the document and reloads.
-    if (self && !m_cerrado && resultado.toInt() == 1)
-        cerrarPagina();
+    // Left before the service said whether it invoiced: the next read tells.
+    m_facturaEnDuda = GBL::oCn->docPorLeer;
+    soltar();
+}
+
+QCoro::Task<> CartaController::imprimirComanda()
+{
+    QPointer<CartaController> self(this);
+    if (!co_await tomar())
+        co_return;
+    co_await GBL::oCn->imprimirComanda();
+    if (self && !m_cerrado)
+        soltar();
 }
 
 QCoro::Task<> CartaController::salir()

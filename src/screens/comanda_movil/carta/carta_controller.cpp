@@ -6,6 +6,7 @@
 #include "dialogos.h"
 #include "dinero.h"
 #include "navegacion.h"
+#include "relectura.h"
 #include "temas.h"
 #include "utils.h"
 
@@ -27,6 +28,8 @@ CartaController::CartaController(QObject *parent)
     : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_comensalesController(new ControladorTexto(this))
     , m_nombreController(new ControladorTexto(this))
 {
+    m_relectura = new Relectura([this] { return releer(); }, this);
+    connect(m_relectura, &Relectura::leida, this, &CartaController::alLeer);
 }
 
 void CartaController::onInit()
@@ -38,6 +41,58 @@ void CartaController::onInit()
 void CartaController::onClose()
 {
     m_cerrado = true;
+    m_relectura->dejar();
+}
+
+bool CartaController::porLeer() const
+{
+    return m_relectura->pendiente();
+}
+
+QCoro::Task<bool> CartaController::tomar()
+{
+    if (m_procesando || m_cerrado)
+        co_return false;
+    QPointer<CartaController> self(this);
+    // Busy before anything is awaited: a second tap meanwhile finds it so.
+    m_procesando = true;
+    update({kArticulos, kCobrar});
+    if (GBL::oCn->docPorLeer)
+        m_relectura->pedir();
+    const bool alDia = co_await m_relectura->alDia();
+    if (!self || m_cerrado)
+        co_return false;
+    if (!alDia)
+        soltar();
+    co_return alDia;
+}
+
+void CartaController::soltar()
+{
+    m_procesando = false;
+    // A change whose answer was lost, here or on a page opened from here.
+    if (GBL::oCn->docPorLeer)
+        m_relectura->pedir();
+    todoCambiado();
+}
+
+QCoro::Task<bool> CartaController::releer()
+{
+    QPointer<CartaController> self(this);
+    const bool leido = co_await GBL::oCn->getDocHotelActual();
+    co_return self && !m_cerrado && leido;
+}
+
+void CartaController::alLeer()
+{
+    if (m_cerrado)
+        return;
+    // The invoice whose answer was lost was made: the service closed the document.
+    if (std::exchange(m_facturaEnDuda, false) && GBL::lstDocActual.isEmpty()) {
+        cerrarPagina();
+        return;
+    }
+    todoCambiado();
 }
 
 QCoro::Task<bool> CartaController::onVolver()
@@ -107,16 +162,16 @@ QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticul
         co_return;
     }
     // Busy before the network check, which takes a while offline: a second tap meanwhile is no second line.
-    m_procesando = true;
+    if (!co_await tomar())
+        co_return;
     m_idArtPulsado = rowArticulo.idArticulo;
-    update({kArticulos, kCobrar});
+    update({kArticulos});
     const bool red = co_await conRed();
     if (!self || m_cerrado)
         co_return;
     if (!red) {
         m_idArtPulsado = 0;
-        m_procesando = false;
-        update({kArticulos, kCobrar});
+        soltar();
         co_return;
     }
     const QList<DRowArtDocActual> antes = GBL::lstDocActual;
@@ -128,11 +183,10 @@ QCoro::Task<> CartaController::onClickArticuloCarta(DRowArticuloCarta rowArticul
         // Line ids are the service's own: the added line is found by what changed.
         if (const auto linea = lineaAnadida(antes, GBL::lstDocActual))
             m_rowArtActual = linea;
-        else
+        else if (!GBL::oCn->docPorLeer)
             Dialogos::okMessage(kError, QStringLiteral("Error añadiendo un artículo"));
     }
-    m_procesando = false;
-    todoCambiado();
+    soltar();
 }
 
 QCoro::Task<bool> CartaController::anadir(DRowArticuloCarta rowArticulo)
@@ -145,7 +199,7 @@ QCoro::Task<bool> CartaController::anadir(DRowArticuloCarta rowArticulo)
         co_return co_await menusFromNuevo(rowArticulo);
     }
     if (rowArticulo.soloPeso)
-        co_return co_await calculadoraArticulo(std::nullopt, rowArticulo, false);
+        co_return co_await editarDatos(std::nullopt, rowArticulo, false);
     if (rowArticulo.esCompuesto) {
         const bool leido = co_await GBL::oCn->getCompuestos(true, rowArticulo.idArticulo, rowArticulo.platoDefecto);
         if (!self || m_cerrado || !leido)
@@ -159,17 +213,11 @@ QCoro::Task<bool> CartaController::anadirSimple(DRowArticuloCarta rowArticulo)
 {
     QPointer<CartaController> self(this);
     const bool anadido = co_await GBL::oCn->addUpdArticulo(rowArticulo.idArticulo, rowArticulo.platoDefecto);
-    const bool incierto = GBL::oCn && GBL::oCn->incierto;
     if (!self || m_cerrado)
         co_return false;
-    // An answer that never came may hide a line that was added: the ticket shows what the
-    // service holds before another tap can add it twice.
-    if (anadido || incierto) {
-        co_await GBL::oCn->getDocHotelActual();
-        if (!self || m_cerrado)
-            co_return false;
-        todoCambiado();
-    }
+    // After an answer that never came the ticket is read before the next tap (soltar).
+    if (anadido && !co_await recargar())
+        co_return false;
     co_return anadido;
 }
 
@@ -219,16 +267,10 @@ QCoro::Task<bool> CartaController::saveCompuestoFijos(DRowArticuloCarta rowArtic
 {
     if (GBL::lstCompuestos.isEmpty())
         co_return false;
-    QPointer<CartaController> self(this);
-    const bool guardado =
-        co_await GBL::oCn->saveCompuestosBotones(rowArticulo.idArticulo, filasCompuestoFijo(GBL::lstCompuestos.constFirst()));
-    const bool incierto = !guardado && GBL::oCn && GBL::oCn->incierto;
-    if (!self || m_cerrado)
-        co_return false;
-    // As after a simple article: the ticket shows what the service holds before another tap.
-    if (incierto)
-        co_await GBL::oCn->getDocHotelActual();
-    co_return guardado;
+    // Its answer brings the document's lines; after one that never came the ticket is read
+    // before the next tap.
+    co_return co_await GBL::oCn->saveCompuestosBotones(rowArticulo.idArticulo,
+                                                        filasCompuestoFijo(GBL::lstCompuestos.constFirst()));
 }
 
 QCoro::Task<bool> CartaController::abrirEditor(const char *ruta, QVariantList argumentos)
@@ -260,28 +302,32 @@ QCoro::Task<> CartaController::cambiarCompOrMenu(DRowArtDocActual rowLinea)
 {
     if (!rowLinea.fichaCompuestos && !rowLinea.fichaMenu)
         co_return;
-    // A second tap on the line while its sheet loads would open a second editor.
-    if (m_procesando)
-        co_return;
     QPointer<CartaController> self(this);
-    m_procesando = true;
+    // Busy until the editor closes: a second tap on the line while its sheet loads would open a
+    // second editor, and the page's other commands wait for it too.
+    if (!co_await tomar())
+        co_return;
+    const bool red = co_await conRed();
+    if (!self || m_cerrado)
+        co_return;
+    // Offline nothing opens, and the current line stays.
+    if (!red) {
+        soltar();
+        co_return;
+    }
     const bool mantener = chkAsignarArtActual(rowLinea);
     const bool cambiado = co_await editarCompOrMenu(rowLinea);
     if (!self || m_cerrado)
         co_return;
-    m_procesando = false;
-    if (cambiado && mantener)
+    if (cambiado && mantener && !GBL::oCn->docPorLeer)
         asignarArtActual(rowLinea.morlantID);
-    todoCambiado();
+    soltar();
 }
 
 QCoro::Task<bool> CartaController::editarCompOrMenu(DRowArtDocActual rowLinea)
 {
     QPointer<CartaController> self(this);
     const char *ruta = rowLinea.fichaCompuestos ? Rutas::kCompuestosTabla : Rutas::kMenus;
-    const bool red = co_await conRed();
-    if (!self || m_cerrado || !red)
-        co_return false;
     const bool leido = rowLinea.fichaCompuestos ? co_await GBL::oCn->getCompuestos(false, rowLinea.morlantID, 0)
                                                 : co_await GBL::oCn->getMenu(false, rowLinea.morlantID);
     if (!self || m_cerrado || !leido)
@@ -296,6 +342,19 @@ QCoro::Task<bool> CartaController::calculadoraArticulo(std::optional<DRowArtDocA
                                                        std::optional<DRowArticuloCarta> rowArticulo, bool compOrMenu)
 {
     QPointer<CartaController> self(this);
+    if (!co_await tomar())
+        co_return false;
+    const bool cambiado = co_await editarDatos(rowLinea, rowArticulo, compOrMenu);
+    if (!self || m_cerrado)
+        co_return false;
+    soltar();
+    co_return cambiado;
+}
+
+QCoro::Task<bool> CartaController::editarDatos(std::optional<DRowArtDocActual> rowLinea,
+                                               std::optional<DRowArticuloCarta> rowArticulo, bool compOrMenu)
+{
+    QPointer<CartaController> self(this);
     const bool mantener = chkAsignarArtActual(rowLinea);
     const QVariant linea = rowLinea ? QVariant::fromValue(*rowLinea) : QVariant();
     const QVariant articulo = rowArticulo ? QVariant::fromValue(*rowArticulo) : QVariant();
@@ -303,12 +362,11 @@ QCoro::Task<bool> CartaController::calculadoraArticulo(std::optional<DRowArtDocA
     const bool cambiado = co_await abrirEditor(Rutas::kCambiarDatosArticulo, std::move(argumentos));
     if (!self || m_cerrado || !cambiado)
         co_return false;
-    co_await GBL::oCn->getDocHotelActual();
+    const bool leido = co_await recargar();
     if (!self || m_cerrado)
         co_return false;
-    if (mantener && rowLinea)
+    if (leido && mantener && rowLinea)
         asignarArtActual(rowLinea->morlantID);
-    todoCambiado();
     co_return true;
 }
 

@@ -7,6 +7,7 @@
 
 class ControladorPaginas;
 class ControladorTexto;
+class Relectura;
 
 // The order page of one table: the card's groups, articles added with a tap, and
 // the current line, the one last added.
@@ -49,9 +50,13 @@ public:
     QCoro::Task<> facturar();
     // Closes the page, only with network.
     QCoro::Task<> salir();
+    QCoro::Task<> imprimirComanda();
     static constexpr auto kBorrarMesa = "BORRAR_MESA";
 
     bool cargando() const { return m_cargando; }
+    // A change may have been made that the ticket does not show yet: it is read again before
+    // the next tap, and meanwhile every few seconds.
+    bool porLeer() const;
     bool procesando() const { return m_procesando; }
     // The group shown; valid once onInit has run.
     const DRowCarta &rowGrupoActual() const;
@@ -85,11 +90,21 @@ public:
     static constexpr auto kCobrar = "cobrar";
 
 private:
+    // A tap the page takes: none while another runs, and none before a due read of the ticket
+    // is done. True once the page is busy with it; soltar() ends it.
+    QCoro::Task<bool> tomar();
+    void soltar();
+    QCoro::Task<bool> releer();
+    // A due read is in: the ticket shows it, and a document an invoice in doubt closed is left.
+    void alLeer();
     // With no network the waiter is told, and false.
     QCoro::Task<bool> conRed();
     QCoro::Task<bool> anadir(DRowArticuloCarta rowArticulo);
     QCoro::Task<bool> anadirSimple(DRowArticuloCarta rowArticulo);
     QCoro::Task<bool> eleccionCompuesto(DRowArticuloCarta rowArticulo);
+    // Opens the line editor for a line or a weighed article: true when the document changed.
+    QCoro::Task<bool> editarDatos(std::optional<DRowArtDocActual> rowLinea, std::optional<DRowArticuloCarta> rowArticulo,
+                                  bool compOrMenu);
     // Pushes a page and waits: true when it closed saying the document changed.
     QCoro::Task<bool> abrirEditor(const char *ruta, QVariantList argumentos);
     // Reads the line's sheet and opens its editor: true when it closed saying the document changed.
@@ -100,15 +115,20 @@ private:
     static QCoro::Task<> sinDerecho(QString texto);
     // Opens a page of the document's own (split, checkout) and gives what it closed with.
     QCoro::Task<QVariant> abrirPaginaDocumento(const char *ruta, QVariantList argumentos);
-    // Reads the lines again and redraws; false when the read failed.
+    // Reads the lines again and redraws; false when the read failed, and then it is due.
     QCoro::Task<bool> recargar();
     // Network and the rights to delete that line; the waiter is told when not.
     QCoro::Task<bool> puedeBorrar(qint64 idLinea);
     QCoro::Task<QString> anular();
+    QCoro::Task<> abrirDivision(int modo);
 
     bool m_cargando = true;
     bool m_procesando = false;
     bool m_cerrado = false;
+    // Checkout was left after an invoice whose answer was lost: an empty document read
+    // afterwards is one the service closed as paid.
+    bool m_facturaEnDuda = false;
+    Relectura *m_relectura = nullptr;
     int m_grupo = 0;
     std::optional<DRowArtDocActual> m_rowArtActual;
     qint64 m_idArtPulsado = 0;

@@ -113,17 +113,20 @@ void CartaPage::getAppBarRow()
     auto *pestana = new BotonIcono(Iconos::kPestana, 40, QStringLiteral("Carta o ticket"), barra());
     pestana->setObjectName(QStringLiteral("pestana"));
     connect(pestana, &QAbstractButton::clicked, c, &CartaController::cambiarTab);
-    auto *menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
-    menu->setObjectName(QStringLiteral("menu"));
-    connect(menu, &QAbstractButton::clicked, this, &CartaPage::onClickMenuBottom);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cobrar, m_procesando, pestana, menu})
+    m_menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
+    m_menu->setObjectName(QStringLiteral("menu"));
+    connect(m_menu, &QAbstractButton::clicked, this, &CartaPage::onClickMenuBottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cobrar, m_procesando, pestana, m_menu})
         acciones->addWidget(w);
 }
 
 void CartaPage::mostrarCobro()
 {
-    m_cobrar->setVisible(!m_controller->procesando());
-    m_procesando->setVisible(m_controller->procesando());
+    // Busy, or the ticket still to be read after a lost answer: the commands wait.
+    const bool ocupado = m_controller->procesando() || m_controller->porLeer();
+    m_cobrar->setVisible(!ocupado);
+    m_procesando->setVisible(ocupado);
+    m_menu->setEnabled(!ocupado);
 }
 
 void CartaPage::resizeEvent(QResizeEvent *event)
@@ -334,7 +337,7 @@ void CartaPage::onClickMenuBottom()
     hoja->agregar(Iconos::kDescripcion, QStringLiteral("Facturación parcial"), [c] { c->dividirDocumento(1); });
     hoja->agregar(Iconos::kVistaLista, QStringLiteral("División parcial (SIN facturar)"), [c] { c->dividirDocumento(2); });
     hoja->agregar(Iconos::kPersonas, QStringLiteral("Cambiar Comensales"), [c] { c->cambiarComensales(); });
-    hoja->agregar(Iconos::kImpresora, QStringLiteral("Imprimir comanda"), [] { GBL::oCn->imprimirComanda(); });
+    hoja->agregar(Iconos::kImpresora, QStringLiteral("Imprimir comanda"), [c] { c->imprimirComanda(); });
     hoja->agregar(Iconos::kLapiz, QStringLiteral("Describir mesa"), [c] { c->describirMesa(); });
     hoja->agregar(Iconos::kComentario, QStringLiteral("Comentarios cocina"), [this] { HojaComentarios::abrir(this); });
     // Its dialogs show above the menu, which closes when it ends.

@@ -47,6 +47,7 @@ private:
 
     CartaController *m_controller = nullptr;
     BotonIcono *m_cobrar = nullptr;
+    BotonIcono *m_menu = nullptr;
     QProgressBar *m_procesando = nullptr;
     QPointer<QScrollArea> m_areaGrupos;
     QPointer<QScrollArea> m_areaArticulos;

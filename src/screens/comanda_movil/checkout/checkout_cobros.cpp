@@ -79,7 +79,7 @@ void CheckoutController::tocarFila(int indice)
 
 void CheckoutController::todoEnFila(int indice)
 {
-    if (m_procesando || !fila(indice))
+    if (ocupado() || !fila(indice))
         return;
     for (DRowCobro &c : m_rowDatos.cobros)
         c.importe = 0.0;
@@ -89,7 +89,7 @@ void CheckoutController::todoEnFila(int indice)
 
 void CheckoutController::borrarFila(int indice)
 {
-    if (m_procesando || !fila(indice))
+    if (ocupado() || !fila(indice))
         return;
     fila(indice)->importe = 0.0;
     tocarFila(indice);
@@ -98,7 +98,7 @@ void CheckoutController::borrarFila(int indice)
 void CheckoutController::restoEnFila(int indice)
 {
     DRowCobro *c = fila(indice);
-    if (m_procesando || !c)
+    if (ocupado() || !c)
         return;
     const qint64 otras = suma(Cuales::todas) - Dinero::centimos(c->importe);
     c->importe = Dinero::importe(Dinero::centimos(m_rowDatos.total) - otras);
@@ -108,7 +108,7 @@ void CheckoutController::restoEnFila(int indice)
 void CheckoutController::clickTecla(const QString &tecla)
 {
     DRowCobro *c = fila(m_filaActiva);
-    if (m_procesando || !c)
+    if (ocupado() || !c)
         return;
     const QString t = teclear(m_tecleando ? c->importeTxt : QString(), tecla);
     m_tecleando = true;

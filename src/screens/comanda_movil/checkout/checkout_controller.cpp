@@ -4,6 +4,7 @@
 #include "conexion.h"
 #include "dialogos.h"
 #include "dinero.h"
+#include "relectura.h"
 #include "temas.h"
 #include "utils.h"
 
@@ -16,8 +17,14 @@ const QString kInformacion = QStringLiteral("Información");
 
 } // namespace
 
-CheckoutController::CheckoutController(QObject *parent) : Controlador(parent)
+CheckoutController::CheckoutController(QObject *parent)
+    : Controlador(parent), m_relectura(new Relectura([this] { return leerEstado(); }, this))
 {
+}
+
+bool CheckoutController::porLeer() const
+{
+    return m_relectura->pendiente();
 }
 
 void CheckoutController::onInit()
@@ -34,6 +41,7 @@ void CheckoutController::onInit()
 void CheckoutController::onClose()
 {
     m_cerrado = true;
+    m_relectura->dejar();
     // An invoice waiting for the type's data gives up with the page.
     if (m_leyendoTipo) {
         m_leyendoTipo = false;
@@ -44,15 +52,72 @@ void CheckoutController::onClose()
 QCoro::Task<bool> CheckoutController::onVolver()
 {
     // Back never pops this page by itself: it closes with 0, and not while posting.
-    if (!m_enviando)
-        salir();
+    salir();
     co_return false;
 }
 
 void CheckoutController::salir()
 {
-    if (!m_enviando)
+    if (m_relectura->pendiente())
+        salirTrasLeer();
+    else if (!m_enviando)
         cerrarPagina(0);
+}
+
+QCoro::Task<> CheckoutController::salirTrasLeer()
+{
+    if (m_saliendo)
+        co_return;
+    QPointer<CheckoutController> self(this);
+    m_saliendo = true;
+    // The invoice in doubt may have closed the document: the read closes the page as invoiced.
+    co_await m_relectura->alDia();
+    if (!self || m_cerrado)
+        co_return;
+    m_saliendo = false;
+    // Unread, the order page reads it once the service answers.
+    m_relectura->dejar();
+    cerrarPagina(0);
+}
+
+CheckoutController::Cobrado CheckoutController::cobradoDe(const QList<DRowArtDocActual> &lineas)
+{
+    Cobrado c;
+    c.vacio = lineas.isEmpty();
+    c.facturado = c.vacio ? 0 : lineas.first().facturado.centimos;
+    for (const DRowArtDocActual &l : lineas)
+        c.milesimas += Dinero::milesimas(l.uds);
+    return c;
+}
+
+QCoro::Task<bool> CheckoutController::leerEstado()
+{
+    QPointer<CheckoutController> self(this);
+    const bool leido = co_await GBL::oCn->getDocHotelActual();
+    if (!self || m_cerrado || !leido)
+        co_return false;
+    const Cobrado ahora = cobradoDe(GBL::lstDocActual);
+    // A whole invoice closes the document; a part adds to what is invoiced and takes its units.
+    const bool facturado = !m_imprimiendo
+                           && (m_parcial ? ahora.facturado > m_antesDelEnvio.facturado
+                                               || ahora.milesimas < m_antesDelEnvio.milesimas
+                                         : ahora.vacio && !m_antesDelEnvio.vacio);
+    if (facturado) {
+        cerrarPagina(m_parcial ? 2 : 1);
+        co_return true;
+    }
+    if (m_imprimiendo)
+        GBL::lstDocActualCopia = GBL::lstDocActual;
+    terminarEnvio();
+    co_return true;
+}
+
+bool CheckoutController::ocupado()
+{
+    // A tap while the state is unread asks for it now, saying why it cannot be had.
+    if (m_relectura->pendiente())
+        m_relectura->alDia();
+    return m_procesando;
 }
 
 QCoro::Task<bool> CheckoutController::leerDatos(qint64 tipo)
@@ -97,6 +162,8 @@ QCoro::Task<> CheckoutController::cargar()
 
 QCoro::Task<> CheckoutController::cambiarAccion(QString etiqueta)
 {
+    if (ocupado())
+        co_return;
     const QString e = etiqueta.toLower();
     if (e == QLatin1String("cambio") || e == QLatin1String("propina")) {
         const bool aPropina = m_rowDatos.tipoCambio == kCambio;
@@ -119,13 +186,20 @@ QCoro::Task<> CheckoutController::cambiarTipo()
     m_tipoDoc = kTipos.at(elegida);
     m_leyendoTipo = true;
     update();
-    // On a failed read the earlier data stays, with the new type chosen.
     const DRowDatosCheckOut antes = m_rowDatos;
     const bool leidos = co_await leerDatos(m_tipoDoc);
     if (!self)
         co_return;
-    if (leidos)
+    if (leidos) {
         conservarCobros(antes);
+        m_datosPorLeer = false;
+    } else {
+        // The screen still shows the earlier type and its series: nothing is posted but that
+        // type, and only once its data is read again.
+        m_rowDatos = antes;
+        m_tipoDoc = antes.tipoDoc;
+        m_datosPorLeer = true;
+    }
     m_leyendoTipo = false;
     emit tipoLeido();
     if (!m_cerrado)
@@ -158,6 +232,23 @@ QCoro::Task<bool> CheckoutController::empezarEnvio(bool facturando)
     while (m_leyendoTipo) {
         co_await qCoro(this, &CheckoutController::tipoLeido);
         if (!self || m_cerrado)
+            co_return false;
+    }
+    if (m_datosPorLeer) {
+        if (!marcarEnvio())
+            co_return false;
+        const DRowDatosCheckOut antes = m_rowDatos;
+        const bool leidos = co_await leerDatos(m_tipoDoc);
+        if (!self || m_cerrado)
+            co_return false;
+        if (leidos) {
+            conservarCobros(antes);
+            m_datosPorLeer = false;
+        } else {
+            m_rowDatos = antes;
+        }
+        terminarEnvio();
+        if (!leidos)
             co_return false;
     }
     const bool red = co_await Utils::checkConnectivity();
@@ -207,16 +298,25 @@ QCoro::Task<> CheckoutController::facturar()
     if (!self || m_cerrado || !empezado)
         co_return;
     const QString documento = documentoCheckOut();
-    const QString id = m_idEnvio.para(QStringLiteral("13|%1|%2|%3").arg(m_tipoDoc).arg(documento, m_jsonDivDoc), *GBL::oCn);
+    const QString id = m_idFactura.para(QStringLiteral("%1|%2|%3").arg(m_tipoDoc).arg(documento, m_jsonDivDoc), *GBL::oCn);
+    m_antesDelEnvio = cobradoDe(GBL::lstDocActual);
+    m_imprimiendo = false;
     const bool facturado = co_await GBL::oCn->checkOut(documento, m_jsonDivDoc, m_tipoDoc, id);
     if (!self || m_cerrado)
         co_return;
-    m_idEnvio.respondido(!facturado && GBL::oCn && GBL::oCn->incierto);
+    const bool incierto = !facturado && GBL::oCn->incierto;
+    m_idFactura.respondido(incierto);
     if (facturado) {
         cerrarPagina(m_parcial ? 2 : 1);
         co_return;
     }
-    terminarEnvio();
+    // Busy until the document's state is read: the invoice may have been made.
+    if (incierto) {
+        m_relectura->pedir();
+        update();
+    } else {
+        terminarEnvio();
+    }
 }
 
 QCoro::Task<> CheckoutController::imprimir()
@@ -226,18 +326,27 @@ QCoro::Task<> CheckoutController::imprimir()
     if (!self || m_cerrado || !empezado)
         co_return;
     const QString documento = documentoCheckOut();
-    const QString id = m_idEnvio.para(QStringLiteral("14|%1|%2|%3").arg(m_tipoDoc).arg(documento, m_jsonDivDoc), *GBL::oCn);
+    const QString id =
+        m_idImpresion.para(QStringLiteral("%1|%2|%3").arg(m_tipoDoc).arg(documento, m_jsonDivDoc), *GBL::oCn);
+    m_imprimiendo = true;
     const bool impreso = co_await GBL::oCn->imprimirCheckOut(documento, m_jsonDivDoc, m_tipoDoc, id);
     if (!self || m_cerrado)
         co_return;
-    m_idEnvio.respondido(!impreso && GBL::oCn && GBL::oCn->incierto);
-    terminarEnvio();
+    const bool incierto = !impreso && GBL::oCn->incierto;
+    m_idImpresion.respondido(incierto);
     // Whatever the answer, the bill may have come out: the lines and the table say printed.
+    if (GBL::rowMesaActual.estadoMesa <= 1)
+        GBL::rowMesaActual.estadoMesa = 2;
+    // After a lost answer the lines are read before another tap.
+    if (incierto) {
+        m_relectura->pedir();
+        update();
+        co_return;
+    }
+    terminarEnvio();
     co_await GBL::oCn->getDocHotelActual();
     if (!self || m_cerrado)
         co_return;
     GBL::lstDocActualCopia = GBL::lstDocActual;
-    if (GBL::rowMesaActual.estadoMesa <= 1)
-        GBL::rowMesaActual.estadoMesa = 2;
     update();
 }

@@ -4,6 +4,8 @@
 #include "data_clases_gestion.h"
 #include "id_reintento.h"
 
+class Relectura;
+
 // Paying the current table's document: its total spread over the payment methods on a
 // keypad, change or tip, the document type; then invoiced or its bill printed. Opened by
 // the order page for the whole document, or by the split page for the units split off.
@@ -39,6 +41,9 @@ public:
     QString documentoCheckOut() const;
 
     bool cargando() const { return m_cargando; }
+    // An invoice or a print whose answer was lost: the document's state is read before any
+    // other tap, and the page closes if the invoice was made.
+    bool porLeer() const;
     bool enviando() const { return m_enviando; }
     bool procesando() const { return m_procesando; }
     bool parcial() const { return m_parcial; }
@@ -57,6 +62,20 @@ signals:
     void tipoLeido();
 
 private:
+    // What the document held when an invoice left: whether the invoice was made is told by
+    // what changed.
+    struct Cobrado
+    {
+        bool vacio = true;
+        qint64 facturado = 0;
+        qint64 milesimas = 0;
+    };
+    static Cobrado cobradoDe(const QList<DRowArtDocActual> &lineas);
+    // After a lost answer: reads the document and acts on what it holds; true when read.
+    QCoro::Task<bool> leerEstado();
+    QCoro::Task<> salirTrasLeer();
+    // Posting, or the state still unread (which a tap then asks for): the rows take no tap.
+    bool ocupado();
     QCoro::Task<bool> leerDatos(qint64 tipo);
     QCoro::Task<> cambiarTipo();
     // After the data of another type is read: the payments typed before it.
@@ -82,11 +101,21 @@ private:
     // While the data of a type just chosen is read, an invoice or a print waits for it: the
     // series and number it takes are the ones then on screen.
     bool m_leyendoTipo = false;
+    // The data of the type shown must be read again before anything is posted: reading another
+    // type failed.
+    bool m_datosPorLeer = false;
+    bool m_saliendo = false;
+    // An invoice in doubt: what the document held before it, and whether it was the print.
+    Cobrado m_antesDelEnvio;
+    bool m_imprimiendo = false;
+    Relectura *m_relectura = nullptr;
     int m_filaActiva = 0;
     qint64 m_tipoDoc = 0;
     DRowDatosCheckOut m_rowDatos;
     QString m_jsonDivDoc;
-    // Facturar or Imprimir sent again, unchanged, after a lost answer is the same change.
-    IdReintento m_idEnvio;
+    // Facturar or Imprimir sent again, unchanged, after a lost answer is the same change,
+    // whatever was tapped in between.
+    IdReintento m_idFactura;
+    IdReintento m_idImpresion;
     double m_totalParcial = 0.0;
 };

@@ -177,11 +177,6 @@ QWidget *CheckoutPage::botonesFinales(QWidget *parent)
     auto *linea = new QHBoxLayout(fila);
     linea->setContentsMargins(0, 5, 0, 0);
     CheckoutController *c = m_controller;
-    if (c->enviando()) {
-        linea->addWidget(indicadorOcupado(QStringLiteral("enviando"), fila), 0, Qt::AlignCenter);
-        fila->setMinimumHeight(40);
-        return fila;
-    }
     const auto boton = [&](const QString &texto, EnumColorsBtn color) {
         auto *b = new BotonMorlant(texto, QString(), color, 80, 35, fila);
         b->setFocusPolicy(Qt::TabFocus);
@@ -189,6 +184,17 @@ QWidget *CheckoutPage::botonesFinales(QWidget *parent)
         linea->addWidget(b);
         return b;
     };
+    if (c->enviando()) {
+        // Waiting for the service to say whether an invoice was made, the waiter may still leave.
+        if (c->porLeer())
+            connect(boton(QStringLiteral("Salir"), EnumColorsBtn::rojo), &QAbstractButton::clicked, c,
+                    &CheckoutController::salir);
+        linea->addStretch();
+        linea->addWidget(indicadorOcupado(QStringLiteral("enviando"), fila), 0, Qt::AlignCenter);
+        linea->addStretch();
+        fila->setMinimumHeight(40);
+        return fila;
+    }
     connect(boton(QStringLiteral("Salir"), EnumColorsBtn::rojo), &QAbstractButton::clicked, c, &CheckoutController::salir);
     connect(boton(QStringLiteral("Imprimir"), EnumColorsBtn::azul), &QAbstractButton::clicked, c, [c] { c->imprimir(); });
     connect(boton(QStringLiteral("Facturar"), EnumColorsBtn::verde), &QAbstractButton::clicked, c, [c] { c->facturar(); });

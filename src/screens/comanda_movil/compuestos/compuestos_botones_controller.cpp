@@ -42,7 +42,7 @@ void CompuestosBotonesController::onInit()
 void CompuestosBotonesController::onClickComponente(int indice)
 {
     QList<DRowComponente> *lista = sheet();
-    if (!lista || indice < 0 || indice >= lista->size())
+    if (guardando() || !lista || indice < 0 || indice >= lista->size())
         return;
     // A menu unit takes exactly one component.
     if (m_desdeMenu) {
@@ -55,6 +55,8 @@ void CompuestosBotonesController::onClickComponente(int indice)
 
 void CompuestosBotonesController::vaciarBotones()
 {
+    if (guardando())
+        return;
     if (QList<DRowComponente> *lista = sheet()) {
         for (DRowComponente &c : *lista) {
             if (c.idArticulo > 0 || c.idSeccion > 0)
@@ -71,7 +73,8 @@ void CompuestosBotonesController::quitarDelMenu()
 
 void CompuestosBotonesController::salir()
 {
-    cerrarPagina(false);
+    if (!guardando())
+        cerrarPagina(false);
 }
 
 QList<DRowArtCompuestoTablaJson> CompuestosBotonesController::filasElegidas() const

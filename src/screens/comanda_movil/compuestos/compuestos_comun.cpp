@@ -90,21 +90,15 @@ QCoro::Task<> ControladorCompuesto::entregar(QList<DRowArtCompuestoTablaJson> fi
     }
     QPointer<ControladorCompuesto> self(this);
     const QString texto = CompuestosComun::documento(filas);
-    const QString id = m_idGuardado.para(QStringLiteral("%1|%2|%3").arg(tabla).arg(idArticulo).arg(texto), *GBL::oCn);
     bool guardado = false;
     if (tabla)
-        guardado = co_await GBL::oCn->saveCompuestosTabla(idArticulo, texto, id);
+        guardado = co_await GBL::oCn->saveCompuestosTabla(idArticulo, texto);
     else
-        guardado = co_await GBL::oCn->saveCompuestosBotones(idArticulo, texto, id);
+        guardado = co_await GBL::oCn->saveCompuestosBotones(idArticulo, texto);
     if (!self || m_cerrado)
         co_return;
-    const bool incierto = !guardado && GBL::oCn && GBL::oCn->incierto;
-    m_idGuardado.respondido(incierto);
-    if (guardado) {
+    // Maybe saved: left all the same, and the order page reads the document before its next
+    // tap; kept here, a changed choice saved again would be a second one.
+    if (guardado || GBL::oCn->incierto)
         cerrarPagina(true);
-        co_return;
-    }
-    // The order page behind shows what the service holds; this page keeps the choice.
-    if (incierto)
-        co_await GBL::oCn->getDocHotelActual();
 }

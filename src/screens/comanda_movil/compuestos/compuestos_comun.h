@@ -2,7 +2,6 @@
 
 #include "controlador.h"
 #include "data_clases_compuestos.h"
-#include "id_reintento.h"
 
 #include <QPointer>
 #include <QString>
@@ -54,8 +53,7 @@ protected:
     bool empezarGuardado();
 
     // Hands the rows back to the set menu, or posts them (by buttons or as a table) and
-    // closes once the service took them. After an answer that may have been lost the document
-    // is read again, and the same rows posted again are the same change.
+    // closes once the service took them, or may have.
     QCoro::Task<> entregar(QList<DRowArtCompuestoTablaJson> filas, bool tabla, qint64 idArticulo);
 
     bool m_cerrado = false;
@@ -65,7 +63,6 @@ private:
     void terminarGuardado();
 
     bool m_guardando = false;
-    IdReintento m_idGuardado;
 };
 
 Q_DECLARE_METATYPE(QList<DRowArtCompuestoTablaJson>)

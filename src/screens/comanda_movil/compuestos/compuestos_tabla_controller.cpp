@@ -53,7 +53,7 @@ void CompuestosTablaController::onInit()
 
 void CompuestosTablaController::addUnidad()
 {
-    if (GBL::lstCompuestos.isEmpty())
+    if (guardando() || GBL::lstCompuestos.isEmpty())
         return;
     for (DRowComponente &c : GBL::lstCompuestos.first().componentes) {
         const double ultimo = c.lstUds.isEmpty() ? 0.0 : c.lstUds.constLast();
@@ -67,7 +67,7 @@ void CompuestosTablaController::changeItem(int indice, int columna)
 {
     DRowComponente *c = componente(indice);
     double *v = valor(indice, columna);
-    if (!c || !v || c->fijo)
+    if (guardando() || !c || !v || c->fijo)
         return;
     if (c->control == 1) {
         *v = std::trunc(*v) == 1 ? 0.0 : 1.0;
@@ -87,7 +87,7 @@ void CompuestosTablaController::changePesoPlato(int indice, int columna)
 {
     DRowComponente *c = componente(indice);
     double *v = valor(indice, columna);
-    if (!c || !v)
+    if (guardando() || !c || !v)
         return;
     if (c->accion == 4 || c->control == 5) {
         changePeso(indice, columna);
@@ -129,7 +129,8 @@ void CompuestosTablaController::quitarDelMenu()
 
 void CompuestosTablaController::salir()
 {
-    cerrarPagina(false);
+    if (!guardando())
+        cerrarPagina(false);
 }
 
 int CompuestosTablaController::columnasABorrar() const

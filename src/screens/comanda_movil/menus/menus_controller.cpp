@@ -263,6 +263,8 @@ void MenusController::setResultFromFichasCompuestoToJSON(const QVariant &resulta
 
 void MenusController::addUnidad()
 {
+    if (ocupado())
+        return;
     for (DRowMenu &f : GBL::lstMenus) {
         // The service may send one choice list for all columns: the new unit copies the last column's.
         if (m_columnas > 0)
@@ -281,6 +283,8 @@ void MenusController::addUnidad()
 
 void MenusController::fijoCiclico()
 {
+    if (ocupado())
+        return;
     m_modoCiclico = !m_modoCiclico;
     update();
 }
@@ -340,42 +344,35 @@ QCoro::Task<bool> MenusController::chkGuardar()
 
 QCoro::Task<> MenusController::guardar()
 {
-    if (m_guardando)
+    if (ocupado())
         co_return;
     QPointer<MenusController> self(this);
+    // Busy from the first step, and shown so: no edit, no leaving, until the answer is in.
     m_guardando = true;
+    update();
     const bool valido = co_await chkGuardar();
     if (!self || m_cerrado)
         co_return;
     if (!valido) {
         m_guardando = false;
+        update();
         co_return;
     }
     nlohmann::ordered_json documento = nlohmann::ordered_json::array();
     for (const DRowMenu &f : std::as_const(GBL::lstMenus))
         documento.push_back(f.toJson());
     const QString texto = QString::fromStdString(documento.dump());
-    const QString id = m_idGuardado.para(texto, *GBL::oCn);
-    const bool guardado = co_await GBL::oCn->saveMenu(m_nuevo, m_idArtMenu, texto, id);
-    const bool incierto = !guardado && GBL::oCn && GBL::oCn->incierto;
+    const bool guardado = co_await GBL::oCn->saveMenu(m_nuevo, m_idArtMenu, texto);
     if (!self || m_cerrado)
         co_return;
-    m_idGuardado.respondido(incierto);
-    if (incierto) {
-        // The menu stays for another try, which is the same change; the ticket shows what the
-        // service holds meanwhile.
-        co_await GBL::oCn->getDocHotelActual();
-        if (!self || m_cerrado)
-            co_return;
-        m_guardando = false;
-        update();
-        co_return;
-    }
     m_guardando = false;
-    cerrarPagina(guardado);
+    // Maybe saved: left all the same, and the order page reads the document before its next
+    // tap; kept here, a changed menu saved again would be a second one.
+    cerrarPagina(guardado || GBL::oCn->incierto);
 }
 
 void MenusController::salir()
 {
-    cerrarPagina(false);
+    if (!ocupado())
+        cerrarPagina(false);
 }

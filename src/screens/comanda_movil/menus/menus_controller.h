@@ -2,7 +2,6 @@
 
 #include "controlador.h"
 #include "data_clases_compuestos.h"
-#include "id_reintento.h"
 
 // A set menu as a table: one row per dish offered, one column per unit (a diner's menu).
 // A tap chooses a dish and its course for that unit; compound dishes take their choice
@@ -52,8 +51,6 @@ private:
     bool m_cerrado = false;
     bool m_guardando = false;
     bool m_cargandoFicha = false;
-    // "Guardar" again on the same menu after a lost answer is the same change.
-    IdReintento m_idGuardado;
     bool m_nuevo = false;
     qint64 m_idArtMenu = 0;
     QString m_nombreArt;

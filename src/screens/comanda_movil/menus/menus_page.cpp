@@ -2,11 +2,13 @@
 
 #include "barra_app.h"
 #include "boton_morlant.h"
+#include "indicador_ocupado.h"
 #include "iconos.h"
 #include "menus_controller.h"
 #include "temas.h"
 
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -122,13 +124,18 @@ QWidget *MenusPage::acciones(QWidget *parent)
     auto *modo = boton(c->modoCiclico() ? QStringLiteral("Cíclico") : QStringLiteral("Fijo"), EnumColorsBtn::azul, 75);
     modo->setObjectName(QStringLiteral("modo"));
     connect(modo, &QAbstractButton::clicked, c, &MenusController::fijoCiclico);
+    linea->addWidget(mas);
+    linea->addWidget(modo);
+    linea->addStretch();
+    // Saving, or a dish's sheet loading: nothing to leave or save until it is in.
+    if (c->ocupado()) {
+        linea->addWidget(indicadorOcupado(QStringLiteral("guardando"), fila, 150));
+        return fila;
+    }
     auto *salir = boton(QStringLiteral("Salir"), EnumColorsBtn::rojo, 70);
     connect(salir, &QAbstractButton::clicked, c, &MenusController::salir);
     auto *guardar = boton(QStringLiteral("Guardar"), EnumColorsBtn::verde, 80);
     connect(guardar, &QAbstractButton::clicked, c, [c] { c->guardar(); });
-    linea->addWidget(mas);
-    linea->addWidget(modo);
-    linea->addStretch();
     linea->addWidget(salir);
     linea->addWidget(guardar);
     return fila;

@@ -5,6 +5,7 @@
 #include "controlador_texto.h"
 #include "dialogos.h"
 #include "navegacion.h"
+#include "relectura.h"
 
 #include <QPointer>
 
@@ -12,7 +13,15 @@
 
 MesasController::MesasController(QObject *parent)
     : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_textFieldController(new ControladorTexto(this))
+    , m_relectura(new Relectura([this] { return releerMesas(); }, this))
 {
+}
+
+QCoro::Task<bool> MesasController::releerMesas()
+{
+    QPointer<MesasController> self(this);
+    co_await refreshMesas();
+    co_return self && !m_cerrado && !GBL::lstMesas.isEmpty();
 }
 
 void MesasController::onInit()
@@ -23,6 +32,7 @@ void MesasController::onInit()
 void MesasController::onClose()
 {
     m_cerrado = true;
+    m_relectura->dejar();
     GBL::lstCarta.clear();
     GBL::lstMesas.clear();
     GBL::lstDocActual.clear();
@@ -62,6 +72,10 @@ QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
     if (m_procesando)
         co_return;
     QPointer<MesasController> self(this);
+    // After an opening whose answer was lost the tables are read first: that table may be
+    // open on this device already, or this one taken meanwhile.
+    if (!co_await m_relectura->alDia() || !self || m_cerrado)
+        co_return;
     if (rowMesa.idDocHotel == 0 && GBL::rowAV.gestionComensales == 1) {
         // What was typed into a dialog cancelled earlier is not this table's.
         m_textFieldController->text.clear();
@@ -85,6 +99,8 @@ QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
         if (ocupada)
             GBL::lstDocActualCopia = GBL::lstDocActual;
         alVolverDeCarta();
+    } else if (GBL::oCn->incierto) {
+        m_relectura->pedir();
     }
     m_procesando = false;
     update();
@@ -123,9 +139,11 @@ QCoro::Task<> MesasController::abrirEncima(const char *ruta)
         m_pendiente = ruta;
         co_return;
     }
-    if (m_procesando)
-        co_return;
     QPointer<MesasController> self(this);
+    if (m_procesando) {
+        co_await Dialogos::okMessage(QStringLiteral("Información"), QStringLiteral("Espere a que termine de abrirse la mesa"));
+        co_return;
+    }
     co_await Navegacion::push(QLatin1String(ruta));
     if (!self || m_cerrado)
         co_return;

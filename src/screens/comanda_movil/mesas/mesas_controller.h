@@ -5,6 +5,7 @@
 
 class ControladorPaginas;
 class ControladorTexto;
+class Relectura;
 
 // The tables of the current sales area and its open documents: opens a table's
 // document for the order page, and releases it when that page closes.
@@ -40,6 +41,8 @@ private:
     QCoro::Task<> alVolverDeCarta();
     // A page of the menu on top of this one; the tables are read again when it closes.
     QCoro::Task<> abrirEncima(const char *ruta);
+    // The tables read again after an opening whose answer was lost; true when read.
+    QCoro::Task<bool> releerMesas();
 
     bool m_cargando = true;
     bool m_procesando = false;
@@ -48,4 +51,5 @@ private:
     const char *m_pendiente = nullptr;
     ControladorPaginas *m_tabController = nullptr;
     ControladorTexto *m_textFieldController = nullptr;
+    Relectura *m_relectura = nullptr;
 };

@@ -42,9 +42,9 @@ void MesasPage::getAppBarRow()
     m_refrescando = indicadorOcupado(QStringLiteral("refrescando"), barra(), 48);
     auto *pestana = new BotonIcono(Iconos::kPestana, 40, QStringLiteral("Mesas o documentos"), barra());
     connect(pestana, &QAbstractButton::clicked, m_controller, &MesasController::cambiarTab);
-    auto *menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
-    connect(menu, &QAbstractButton::clicked, this, &MesasPage::onClickMenuBottom);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_refrescar, m_refrescando, pestana, menu})
+    m_menu = new BotonIcono(Iconos::kMenu, 40, QStringLiteral("Menú"), barra());
+    connect(m_menu, &QAbstractButton::clicked, this, &MesasPage::onClickMenuBottom);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_refrescar, m_refrescando, pestana, m_menu})
         acciones->addWidget(w);
 }
 
@@ -59,6 +59,9 @@ QWidget *MesasPage::construirCuerpo()
 {
     m_refrescar->setVisible(!m_controller->procesando());
     m_refrescando->setVisible(m_controller->procesando());
+    // While a table opens its page is on the way: the menu's pages wait. (One chosen while
+    // the tables load opens once they are in.)
+    m_menu->setEnabled(m_controller->cargando() || !m_controller->procesando());
     if (m_controller->cargando()) {
         auto *espera = new QWidget;
         auto *layout = new QVBoxLayout(espera);

@@ -30,5 +30,6 @@ private:
 
     MesasController *m_controller = nullptr;
     BotonIcono *m_refrescar = nullptr;
+    BotonIcono *m_menu = nullptr;
     QProgressBar *m_refrescando = nullptr;
 };

@@ -1,0 +1,78 @@
+#include "relectura.h"
+
+#include "app_controler.h"
+#include "conexion.h"
+
+#include <QPointer>
+#include <QCoroSignal>
+
+Relectura::Relectura(Lectura leer, QObject *parent) : QObject(parent), m_leer(std::move(leer))
+{
+    m_reintento.setSingleShot(true);
+    connect(&m_reintento, &QTimer::timeout, this, &Relectura::intentar);
+}
+
+void Relectura::pedir()
+{
+    m_pendiente = true;
+    if (!m_leyendo)
+        m_reintento.start(0);
+}
+
+void Relectura::dejar()
+{
+    m_pendiente = false;
+    m_reintento.stop();
+}
+
+QCoro::Task<bool> Relectura::alDia()
+{
+    QPointer<Relectura> self(this);
+    while (m_pendiente && m_leyendo) {
+        co_await qCoro(this, &Relectura::intentoTerminado);
+        if (!self)
+            co_return false;
+    }
+    if (!m_pendiente)
+        co_return true;
+    co_return co_await leerAhora();
+}
+
+QCoro::Task<> Relectura::intentar()
+{
+    if (!m_pendiente || m_leyendo || !GBL::oCn)
+        co_return;
+    QPointer<Relectura> self(this);
+    m_leyendo = true;
+    // A failed read shows a dialog: first a quiet question whether the service answers at all.
+    const bool contesta = co_await GBL::oCn->contesta();
+    if (!self)
+        co_return;
+    m_leyendo = false;
+    if (!contesta) {
+        if (m_pendiente)
+            m_reintento.start(kIntervalo);
+        emit intentoTerminado();
+        co_return;
+    }
+    co_await leerAhora();
+}
+
+QCoro::Task<bool> Relectura::leerAhora()
+{
+    QPointer<Relectura> self(this);
+    m_leyendo = true;
+    m_reintento.stop();
+    const bool leido = co_await m_leer();
+    if (!self)
+        co_return false;
+    m_leyendo = false;
+    if (leido) {
+        m_pendiente = false;
+        emit leida();
+    } else if (m_pendiente) {
+        m_reintento.start(kIntervalo);
+    }
+    emit intentoTerminado();
+    co_return leido;
+}
