@@ -75,6 +75,8 @@ private slots:
     void toqueTrasRespuestaPerdidaEsperaLaLectura();
     void dosToquesSinRedUnCambio();
     void lineaCompuestaDobleToque();
+    void ocupadaMientrasCargaLaFicha();
+    void reabrirSinRedConservaLaLinea();
     void gruposYLineaActual();
     void editarLineaActualUOtra();
     void tituloYPestanas();
@@ -439,6 +441,55 @@ void TestCarta::lineaCompuestaDobleToque()
     QCOMPARE(nav->rutas, QStringList{QLatin1String(Rutas::kCompuestosTabla)});
     QCOMPARE(c->servidor.recibidas.size(), 1);
     QVERIFY(!ctl->procesando());
+}
+
+void TestCarta::ocupadaMientrasCargaLaFicha()
+{
+    DRowArtDocActual linea;
+    linea.morlantID = 31;
+    linea.nombre = QStringLiteral("Entrecot");
+    linea.fichaCompuestos = true;
+    GBL::lstDocActual = {linea};
+    c->servidor.guion = {RespuestaGuion::json(R"([{"Modo":"TABLA","Componentes":[]}])")};
+    nav->alAbrir = [](const QString &) { return QVariant(false); };
+    QString anulado = QStringLiteral("sin tocar");
+    // While the line's sheet is on its way, the page's other commands find it busy.
+    c->servidor.alRecibir = [&](const PeticionRecibida &p) {
+        if (!p.ruta.contains("prcs=10"))
+            return;
+        QVERIFY(ctl->procesando());
+        esperar(ctl->facturar());
+        esperar(ctl->dividirDocumento(1));
+        anulado = esperar(ctl->anularMesa());
+        esperar(ctl->onClickArticuloCarta(articulo(101)));
+    };
+    esperar(ctl->cambiarCompOrMenu(linea));
+    QCOMPARE(nav->rutas, QStringList{QLatin1String(Rutas::kCompuestosTabla)});
+    QCOMPARE(anulado, QString());
+    QCOMPARE(c->servidor.recibidas.size(), 1);
+    QVERIFY(c->dialogos.vistos.isEmpty());
+    QVERIFY(!ctl->procesando());
+}
+
+void TestCarta::reabrirSinRedConservaLaLinea()
+{
+    DRowArtDocActual actual;
+    actual.morlantID = 40;
+    actual.nombre = QStringLiteral("Caña");
+    DRowArtDocActual compuesta;
+    compuesta.morlantID = 31;
+    compuesta.nombre = QStringLiteral("Entrecot");
+    compuesta.fichaCompuestos = true;
+    GBL::lstDocActual = {actual, compuesta};
+    ctl->asignarArtActual(40);
+    QVERIFY(ctl->rowArtActual());
+    // Offline, another line's editor does not open, and the current line stays.
+    c->plataforma.red = EstadoRed::ninguna;
+    esperar(ctl->cambiarCompOrMenu(compuesta));
+    QVERIFY(nav->rutas.isEmpty());
+    QCOMPARE(c->dialogos.vistos.size(), 1);
+    QVERIFY(ctl->rowArtActual());
+    QCOMPARE(ctl->rowArtActual()->morlantID, 40);
 }
 
 void TestCarta::gruposYLineaActual()

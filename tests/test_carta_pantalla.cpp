@@ -47,6 +47,7 @@ private slots:
     void anadirDosVecesYSalir();
     void atrasSinRedSeQueda();
     void anadidoCortadoSeRelee();
+    void anadidoConElServicioCaido();
     void resaltadoMientrasSeAnade();
     void gruposYDocumentoVacio();
     void compuestoDesdeLaCarta();
@@ -254,6 +255,35 @@ void TestCartaPantalla::anadidoCortadoSeRelee()
     s->servidor().quitarFallos();
     pulsarArticulo(pagina, art);
     QCOMPARE(GBL::lstDocActual.first().uds, 2.0);
+}
+
+void TestCartaPantalla::anadidoConElServicioCaido()
+{
+    QVERIFY(ok(GBL::oCn->getVersionDatos()));
+    CartaPage *pagina = abrirCarta();
+    QVERIFY(pagina);
+    const DRowArticuloCarta art = GBL::lstCarta.first().articulos.first();
+    // The service adds the line, dies before its answer, and is back 3 s later: the copy
+    // sent meanwhile finds nothing listening.
+    servicio::Fallo caida;
+    caida.tipo = servicio::Fallo::Tipo::caida;
+    caida.ms = 3000;
+    s->servidor().inyectarFallo("prcs=7", caida);
+    pulsarArticulo(pagina, art);
+    s->servidor().quitarFallos();
+    QCOMPARE(s->dialogos.vistos.size(), 1);
+    const QString aviso = s->dialogos.vistos.first().texto;
+    QVERIFY2(aviso.startsWith(QStringLiteral("el servicio cerró la conexión sin contestar")), qPrintable(aviso));
+    QVERIFY(aviso.contains(ConexionWCF::kPuedeHecho));
+    QVERIFY(pagina->controller()->porLeer());
+    // A tap while it is down reads first and fails: nothing added, the waiter told why.
+    pulsarArticulo(pagina, art);
+    QVERIFY(s->dialogos.vistos.size() >= 2);
+    QCOMPARE(s->consultas("prcs=7&").size(), 1);
+    // Back, the ticket shows the line the service holds, once, without a tap.
+    QTRY_VERIFY_WITH_TIMEOUT(!pagina->controller()->porLeer(), 10000);
+    QCOMPARE(GBL::lstDocActual.size(), 1);
+    QCOMPARE(GBL::lstDocActual.first().uds, 1.0);
 }
 
 void TestCartaPantalla::resaltadoMientrasSeAnade()

@@ -58,6 +58,8 @@ private slots:
     void cincoColumnasSinAjuste();
     void atrasRechazadoMientrasSeAbreUnaMesa();
     void menuSobreUnaRecarga();
+    void aperturaEnDudaSeRelee();
+    void menuMientrasSeAbreUnaMesa();
 
 private:
     MesasPage *abrir();
@@ -360,6 +362,52 @@ void TestMesas::menuSobreUnaRecarga()
     QTRY_COMPARE(pagina->childAt(salir->mapTo(pagina, salir->rect().center())), salir);
     QTest::mouseClick(salir, Qt::LeftButton);
     QTRY_VERIFY(!pagina->findChild<QWidget *>(QStringLiteral("hojaInferior")));
+}
+
+void TestMesas::aperturaEnDudaSeRelee()
+{
+    MesasPage *pagina = abrir();
+    QVERIFY(pagina);
+    const DRowMesa mesa = GBL::lstMesas.first();
+    QCOMPARE(mesa.idDocHotel, 0);
+    // The service opens the table, then dies before its answer and is back a second later.
+    servicio::Fallo caida;
+    caida.tipo = servicio::Fallo::Tipo::caida;
+    caida.ms = 1000;
+    s->servidor().inyectarFallo("prcs=2", caida);
+    s->dialogos.respuestas = {true};
+    const auto lecturas = s->consultas("prcs=1&").size();
+    QTest::mouseClick(tarjeta(pagina, mesa.idMesa), Qt::LeftButton);
+    QTRY_VERIFY(!s->dialogos.vistos.isEmpty() && s->dialogos.vistos.last().texto.contains(ConexionWCF::kPuedeHecho));
+    s->servidor().quitarFallos();
+    // Once it answers the tables are read again, without a tap: the table shows open.
+    QTRY_VERIFY_WITH_TIMEOUT(s->consultas("prcs=1&").size() > lecturas && !pagina->controller()->procesando(), 10000);
+    QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
+    const auto abierta = std::find_if(GBL::lstMesas.cbegin(), GBL::lstMesas.cend(),
+                                      [&mesa](const DRowMesa &m) { return m.idMesa == mesa.idMesa; });
+    QVERIFY(abierta != GBL::lstMesas.cend());
+    QVERIFY(abierta->idDocHotel != 0);
+}
+
+void TestMesas::menuMientrasSeAbreUnaMesa()
+{
+    MesasPage *pagina = abrir();
+    QVERIFY(pagina);
+    s->retrasar("prcs=2", 500);
+    s->dialogos.respuestas = {true};
+    QTest::mouseClick(tarjeta(pagina, GBL::lstMesas.first().idMesa), Qt::LeftButton);
+    QTRY_VERIFY(pagina->controller()->procesando());
+    // Its page is on the way: the menu waits, and a page of it asked for meanwhile says why.
+    BotonIcono *menu = nullptr;
+    for (auto *b : pagina->findChildren<BotonIcono *>())
+        menu = b->accessibleName() == QStringLiteral("Menú") ? b : menu;
+    QVERIFY(menu && !menu->isEnabled());
+    const auto vistos = s->dialogos.vistos.size();
+    QCoro::waitFor(pagina->controller()->recuperarDocumento());
+    QCOMPARE(s->dialogos.vistos.size(), vistos + 1);
+    QCOMPARE(s->dialogos.vistos.last().texto, QStringLiteral("Espere a que termine de abrirse la mesa"));
+    QTRY_COMPARE(m_ventana->pila()->paginaActual()->objectName(), QStringLiteral("PaginaCarta"));
+    QCoro::waitFor(m_ventana->pila()->volver());
 }
 
 QTEST_MAIN(TestMesas)

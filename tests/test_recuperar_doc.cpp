@@ -13,6 +13,8 @@
 #include "text_extendido.h"
 #include "ventana_principal.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <QTest>
 
 // Bringing a paid document back to its table, from the tables page's menu, against the
@@ -29,6 +31,7 @@ private slots:
     void sinDocumentos();
     void recuperarDesdeLaLista();
     void recuperadoPorOtroSeRechaza();
+    void recuperadoEnDuda();
 
 private:
     // The tables page of the terrace, then the recover page from its menu.
@@ -224,6 +227,35 @@ void TestRecuperarDoc::recuperadoPorOtroSeRechaza()
     QCOMPARE(m_ventana->pila()->paginaActual(), pagina);
     QTRY_COMPARE(tarjetas(pagina).size(), 1);
     QTRY_COMPARE(posts().size(), 2);
+}
+
+void TestRecuperarDoc::recuperadoEnDuda()
+{
+    QVERIFY(!documentoCobrado().isEmpty());
+    RecuperarDocPage *pagina = abrirRecuperar();
+    QVERIFY(pagina);
+    QCOMPARE(tarjetas(pagina).size(), 1);
+    // The service recovers it, then dies before its answer and is back 1.5 s later.
+    servicio::Fallo caida;
+    caida.tipo = servicio::Fallo::Tipo::caida;
+    caida.ms = 1500;
+    s->servidor().inyectarFallo("post=18", caida);
+    s->dialogos.respuestas = {true};
+    QTest::mouseClick(tarjetas(pagina).first(), Qt::LeftButton);
+    // Back is refused while it posts.
+    QTRY_VERIFY(pagina->controller()->recuperando());
+    QVERIFY(!QCoro::waitFor(pagina->controller()->onVolver()));
+    QTRY_COMPARE(s->dialogos.vistos.size(), 2);
+    QVERIFY2(s->dialogos.vistos.last().texto.contains(ConexionWCF::kPuedeHecho), qPrintable(s->dialogos.vistos.last().texto));
+    s->servidor().quitarFallos();
+    // Once the service answers, the list read again no longer offers it: the page closes as
+    // after a recovery, and the table holds the document, once.
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MesasPage *>(m_ventana->pila()->paginaActual()), 10000);
+    QCOMPARE(posts().size(), 1);
+    std::lock_guard<std::mutex> lock(s->almacen().cerrojo());
+    SQLite::Statement abiertos(s->almacen().db(), "SELECT COUNT(*) FROM documentos WHERE abierto = 1");
+    QVERIFY(abiertos.executeStep());
+    QCOMPARE(abiertos.getColumn(0).getInt(), 1);
 }
 
 QTEST_MAIN(TestRecuperarDoc)

@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,7 @@ private slots:
     void baseSinLasColumnasNuevas();
     void copiaMientrasSeEscribe();
     void idsAcotadosPorFilasYBytes();
+    void semillaConPrecioDeTresDecimales();
 };
 
 void TestServicioAlmacen::losDatosSobrevivenAlReinicio()
@@ -344,6 +348,23 @@ void TestServicioAlmacen::idsAcotadosPorFilasYBytes()
         t.commit();
     }
     QVERIFY(pocas.tamano().filas <= 300 + 256);
+}
+
+void TestServicioAlmacen::semillaConPrecioDeTresDecimales()
+{
+    std::ifstream fichero(COMANDAS_SEMILLA_DEMO);
+    nlohmann::json semilla = nlohmann::json::parse(fichero);
+    semilla["carta"][0]["articulos"][0]["precio"] = 2.675;
+    const std::string nombre = semilla["carta"][0]["articulos"][0]["nombre"].get<std::string>();
+    QTemporaryDir dir;
+    try {
+        servicio::Almacen almacen(dir.filePath(QStringLiteral("tres.sqlite")).toStdString(), semilla);
+        QFAIL("a seed with a price of three decimals was taken");
+    } catch (const std::runtime_error &e) {
+        const std::string motivo = e.what();
+        QVERIFY2(motivo.find("«" + nombre + "» el precio 2.675") != std::string::npos, motivo.c_str());
+        QVERIFY2(motivo.find("céntimos") != std::string::npos, motivo.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServicioAlmacen)

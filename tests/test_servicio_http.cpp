@@ -150,6 +150,13 @@ void TestServicioHttp::peticionesMalas_data()
         << "Las unidades deben ser mayores que cero (al menos 0.001)";
     QTest::newRow("precio desorbitado") << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&precio=1e300"
                                         << QByteArray() << 200 << "";
+    // A third decimal would be rounded one way on the ticket and another on the invoice.
+    QTest::newRow("precio de tres decimales")
+        << QByteArray("GET") << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&uds=1.0&precio=2.675" << QByteArray() << 200
+        << "El precio debe ser un importe en céntimos, con dos decimales como mucho: 2.675 no lo es";
+    QTest::newRow("peso con precio de tres decimales")
+        << QByteArray("GET") << q + "&prcs=8&id_articulo=1001&uds=1.0&precio=10.005" << QByteArray() << 200
+        << "El precio debe ser un importe en céntimos, con dos decimales como mucho: 10.005 no lo es";
     QTest::newRow("platos que no cuadran") << QByteArray("GET")
                                            << q + "&prcs=7&accion=MODIFICAR&id_articulo=1&uds=1.0&platos=2,1,0,0"
                                            << QByteArray() << 200 << "Hay más platos que unidades en la línea";

@@ -38,6 +38,8 @@ private slots:
     void servidorQueNoContesta();
     void sinRedNoSeEnvia();
     void redPerdidaTrasLaPeticion();
+    void cambioSinRespuestaSaleUnaVez_data();
+    void cambioSinRespuestaSaleUnaVez();
     void htmlLargoSeReduceASuTexto();
     void claveOcultaEnLaUrl();
     void inicioDeSesionRechazado();
@@ -199,6 +201,47 @@ void TestTransporte::redPerdidaTrasLaPeticion()
     c.servidor.guion = {corte, corte, corte};
     QVERIFY(!esperar(GBL::oCn->imprimirComanda()));
     QVERIFY(c.dialogos.vistos.last().texto.startsWith(QStringLiteral("el servicio cerró la conexión")));
+}
+
+void TestTransporte::cambioSinRespuestaSaleUnaVez_data()
+{
+    QTest::addColumn<RespuestaGuion>("respuesta");
+    QTest::addColumn<bool>("conIds");
+    QTest::addColumn<int>("copias");
+    RespuestaGuion cortada;
+    cortada.modo = RespuestaGuion::Modo::cortar;
+    RespuestaGuion noHttp;
+    noHttp.modo = RespuestaGuion::Modo::noHttp;
+    // Without ids a copy would be a second change: a tap's request goes out once.
+    QTest::newRow("cerrada, sin ids") << cortada << false << 1;
+    QTest::newRow("no es HTTP, sin ids") << noHttp << false << 1;
+    // With its id a copy is answered from the first time: it goes out once more.
+    QTest::newRow("cerrada, con ids") << cortada << true << 2;
+    QTest::newRow("no es HTTP, con ids") << noHttp << true << 2;
+}
+
+void TestTransporte::cambioSinRespuestaSaleUnaVez()
+{
+    QFETCH(RespuestaGuion, respuesta);
+    QFETCH(bool, conIds);
+    QFETCH(int, copias);
+    ConexionPrueba c;
+    GBL::oCn->idsDeCambio = conIds;
+    c.servidor.guion = {respuesta, respuesta, respuesta, respuesta};
+    // A GET and a POST, both changes.
+    QVERIFY(!esperar(GBL::oCn->imprimirComanda()));
+    QVERIFY(GBL::oCn->incierto);
+    QVERIFY(!esperar(GBL::oCn->checkOut(QStringLiteral("[]"), QString(), 0, GBL::oCn->nuevoIdCambio())));
+    QCOMPARE(c.servidor.recibidas.size(), 2 * copias);
+    QCOMPARE(c.servidor.recibidas.first().metodo, QByteArray("GET"));
+    QCOMPARE(c.servidor.recibidas.last().metodo, QByteArray("POST"));
+    // Copies are byte for byte the first.
+    QCOMPARE(c.servidor.recibidas.at(copias - 1).ruta, c.servidor.recibidas.first().ruta);
+    QCOMPARE(c.servidor.recibidas.at(2 * copias - 1).cuerpo, c.servidor.recibidas.at(copias).cuerpo);
+    // The waiter hears the change may have been made, twice.
+    QCOMPARE(c.dialogos.vistos.size(), 2);
+    for (const DialogoVisto &d : std::as_const(c.dialogos.vistos))
+        QVERIFY2(d.texto.contains(ConexionWCF::kPuedeHecho), qPrintable(d.texto));
 }
 
 void TestTransporte::htmlLargoSeReduceASuTexto()

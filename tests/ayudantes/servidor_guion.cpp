@@ -68,6 +68,11 @@ void ServidorGuion::leer(QTcpSocket *socket)
     case RespuestaGuion::Modo::cortar:
         socket->abort();
         return;
+    case RespuestaGuion::Modo::noHttp:
+        socket->write("SSH-2.0-OpenSSH_9.2\r\n\r\n");
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
     case RespuestaGuion::Modo::contestar:
     case RespuestaGuion::Modo::cortarAlContestar:
     case RespuestaGuion::Modo::goteo:

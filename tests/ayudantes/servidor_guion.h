@@ -25,8 +25,9 @@ struct RespuestaGuion
 {
     // cortar drops the connection before answering; cortarAlContestar sends the headers and
     // part of the body, then drops it.
-    // goteo sends the answer a byte every 300 ms.
-    enum class Modo { contestar, noContestar, cortar, cortarAlContestar, goteo };
+    // goteo sends the answer a byte every 300 ms; noHttp answers something that is not HTTP
+    // and drops the connection.
+    enum class Modo { contestar, noContestar, cortar, cortarAlContestar, goteo, noHttp };
     int estado = 200;
     QByteArray tipo = "application/json; charset=utf-8";
     QByteArray cuerpo = "\"OK\"";

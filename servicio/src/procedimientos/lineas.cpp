@@ -77,7 +77,7 @@ void comprobarCantidades(double uds, double regalo, double precio)
     // A third decimal would be rounded one way on the ticket and another on the invoice.
     if (!centimosExactos(precio))
         throw ErrorServicio("El precio debe ser un importe en céntimos, con dos decimales como mucho: "
-                            + decimalTexto(precio) + " no lo es");
+                            + Json(precio).dump() + " no lo es");
 }
 
 void comprobarDecimales(const Articulo &a, std::int64_t decimales, double uds)
