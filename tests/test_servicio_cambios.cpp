@@ -54,14 +54,14 @@ private slots:
     void cortesEnCadaPuerta_data();
     void cortesEnCadaPuerta();
     void sinIdsComoAntes();
-    void sinIdsUnaVezPorToque_data();
-    void sinIdsUnaVezPorToque();
     void idReusadoParaOtroCambio();
     void campanaDeUnSondeoPerdido();
     void repetidoTrasMatarlo();
     void volcadoFallidoDetiene();
 
 private:
+    // The service started again without change ids, the areas and the first one's card read.
+    void sinIds();
     QList<Cambio> cambios();
     qint64 entero(const std::string &sql);
     QString texto(const std::string &sql);
@@ -339,11 +339,15 @@ void TestServicioCambios::cortesEnCadaPuerta_data()
 {
     QTest::addColumn<QString>("clave");
     QTest::addColumn<bool>("tras");
-    for (const bool tras : {false, true}) {
-        const char *como = tras ? "tras hacerlo" : "sin hacerlo";
-        QTest::addRow("camarero %s", como) << QStringLiteral("prcs=7") << tras;
-        QTest::addRow("cocina %s", como) << QStringLiteral("accion=GetComandaVextra") << tras;
-        QTest::addRow("POST %s", como) << QStringLiteral("post=11") << tras;
+    QTest::addColumn<bool>("ids");
+    for (const bool ids : {true, false}) {
+        for (const bool tras : {false, true}) {
+            const char *como = tras ? "tras hacerlo" : "sin hacerlo";
+            const char *servicio = ids ? "con ids" : "sin ids";
+            QTest::addRow("camarero %s, %s", como, servicio) << QStringLiteral("prcs=7") << tras << ids;
+            QTest::addRow("cocina %s, %s", como, servicio) << QStringLiteral("accion=GetComandaVextra") << tras << ids;
+            QTest::addRow("POST %s, %s", como, servicio) << QStringLiteral("post=11") << tras << ids;
+        }
     }
 }
 
@@ -351,13 +355,17 @@ void TestServicioCambios::cortesEnCadaPuerta()
 {
     QFETCH(QString, clave);
     QFETCH(bool, tras);
+    QFETCH(bool, ids);
+    if (!ids)
+        sinIds();
     abrir(0, 0);
     const qint64 entrecot = articulo(QStringLiteral("Entrecot a la brasa"))->idArticulo;
     QVERIFY(ok(GBL::oCn->getCompuestos(true, entrecot, 2)));
-    const qint64 lineas = entero("SELECT COUNT(*) FROM lineas");
+    const qint64 lineas = entero("SELECT COUNT(*) FROM lineas WHERE padre IS NULL");
     servicio::Fallo corte;
     corte.tipo = tras ? servicio::Fallo::Tipo::cortarTras : servicio::Fallo::Tipo::cortar;
     s->servidor().inyectarFallo(clave.toStdString(), corte);
+    s->servidor().limpiarRegistro();
     if (clave == QLatin1String("prcs=7"))
         QVERIFY(!ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Ensalada verde"))->idArticulo, 1)));
     else if (clave == QLatin1String("post=11"))
@@ -365,22 +373,38 @@ void TestServicioCambios::cortesEnCadaPuerta()
     else
         QVERIFY(!ok(GBL::oCn->getComanda(false, false)));
     QVERIFY(GBL::oCn->incierto);
-    QVERIFY(s->dialogos.vistos.last().texto.startsWith(kConexionCortada));
+    const QString aviso = s->dialogos.vistos.last().texto;
+    QVERIFY2(aviso.startsWith(kConexionCortada), qPrintable(aviso));
     const bool cambia = clave != QLatin1String("accion=GetComandaVextra");
-    QCOMPARE(entero("SELECT COUNT(*) FROM lineas") > lineas, tras && cambia);
+    QCOMPARE(aviso.contains(ConexionWCF::kPuedeHecho), cambia);
+    QCOMPARE(entero("SELECT COUNT(*) FROM lineas WHERE padre IS NULL") - lineas, tras && cambia ? 1 : 0);
+    if (!cambia)
+        return;
+    // A change goes out once per tap to a service that cannot tell a copy from a new change;
+    // with its id, once more (the copy answered from the first time).
+    s->servidor().quitarFallos();
+    const char *trozo = clave == QLatin1String("prcs=7") ? "prcs=7&" : "prcs: 11,";
+    QTRY_COMPARE(copias(trozo), ids ? 2 : 1);
+    QTest::qWait(200);
+    QCOMPARE(copias(trozo), ids ? 2 : 1);
+}
+
+void TestServicioCambios::sinIds()
+{
+    s.reset();
+    s = std::make_unique<ServicioPrueba>(servicio::OpcionesServidor{.controlDeFallos = true, .idsDeCambio = false});
+    QVERIFY(ok(GBL::oCn->getVersionDatos()));
+    QVERIFY(!GBL::oCn->idsDeCambio);
+    QVERIFY(ok(GBL::oCn->getAreasventa()));
+    GBL::rowAV = GBL::lstAV.first();
+    QVERIFY(ok(GBL::oCn->getCarta()));
 }
 
 void TestServicioCambios::sinIdsComoAntes()
 {
     // A service that knows nothing of ids: it announces none, and the client sends what it
     // always did, byte for byte; a repeat is carried out again.
-    s.reset();
-    s = std::make_unique<ServicioPrueba>(servicio::OpcionesServidor{.controlDeFallos = false, .idsDeCambio = false});
-    QVERIFY(ok(GBL::oCn->getVersionDatos()));
-    QVERIFY(!GBL::oCn->idsDeCambio);
-    QVERIFY(ok(GBL::oCn->getAreasventa()));
-    GBL::rowAV = GBL::lstAV.first();
-    QVERIFY(ok(GBL::oCn->getCarta()));
+    sinIds();
     abrir(0, 0);
     s->servidor().limpiarRegistro();
     pedir(QStringLiteral("Croquetas de jamón"));
@@ -418,52 +442,6 @@ void TestServicioCambios::sinIdsComoAntes()
     QVERIFY(c.Get(ruta) && c.Get(ruta));
     QVERIFY(ok(GBL::oCn->getDocHotelActual()));
     QCOMPARE(GBL::lstDocActual.first().uds, 2.0);
-}
-
-void TestServicioCambios::sinIdsUnaVezPorToque_data()
-{
-    QTest::addColumn<QString>("clave");
-    QTest::addColumn<bool>("tras");
-    for (const bool tras : {false, true}) {
-        const char *como = tras ? "hecho y cortado" : "cortado sin hacer";
-        QTest::addRow("GET, %s", como) << QStringLiteral("prcs=7") << tras;
-        QTest::addRow("POST, %s", como) << QStringLiteral("post=11") << tras;
-    }
-}
-
-void TestServicioCambios::sinIdsUnaVezPorToque()
-{
-    // A service without ids cannot tell a copy from a new change: when the connection closes
-    // before the answer, a tap's request has reached it once, never again by itself.
-    QFETCH(QString, clave);
-    QFETCH(bool, tras);
-    s.reset();
-    s = std::make_unique<ServicioPrueba>(servicio::OpcionesServidor{.controlDeFallos = true, .idsDeCambio = false});
-    QVERIFY(ok(GBL::oCn->getVersionDatos()));
-    QVERIFY(!GBL::oCn->idsDeCambio);
-    QVERIFY(ok(GBL::oCn->getAreasventa()));
-    GBL::rowAV = GBL::lstAV.first();
-    QVERIFY(ok(GBL::oCn->getCarta()));
-    abrir(0, 0);
-    const qint64 entrecot = articulo(QStringLiteral("Entrecot a la brasa"))->idArticulo;
-    QVERIFY(ok(GBL::oCn->getCompuestos(true, entrecot, 2)));
-    const qint64 lineas = entero("SELECT COUNT(*) FROM lineas WHERE padre IS NULL");
-    servicio::Fallo corte;
-    corte.tipo = tras ? servicio::Fallo::Tipo::cortarTras : servicio::Fallo::Tipo::cortar;
-    s->servidor().inyectarFallo(clave.toStdString(), corte);
-    s->servidor().limpiarRegistro();
-    if (clave == QLatin1String("prcs=7"))
-        QVERIFY(!ok(GBL::oCn->addUpdArticulo(articulo(QStringLiteral("Ensalada verde"))->idArticulo, 1)));
-    else
-        QVERIFY(!ok(GBL::oCn->saveCompuestosTabla(entrecot, textoEleccion(filasTabla()))));
-    QVERIFY(GBL::oCn->incierto);
-    QVERIFY(s->dialogos.vistos.last().texto.contains(ConexionWCF::kPuedeHecho));
-    s->servidor().quitarFallos();
-    const char *trozo = clave == QLatin1String("prcs=7") ? "prcs=7&" : "prcs: 11,";
-    QTRY_COMPARE(copias(trozo), 1);
-    QTest::qWait(200);
-    QCOMPARE(copias(trozo), 1);
-    QCOMPARE(entero("SELECT COUNT(*) FROM lineas WHERE padre IS NULL") - lineas, tras ? 1 : 0);
 }
 
 void TestServicioCambios::idReusadoParaOtroCambio()

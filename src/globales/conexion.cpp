@@ -1,8 +1,8 @@
 #include "conexion.h"
 
 #include "app_controler.h"
-#include "peticion_unica.h"
 #include "dialogos.h"
+#include "peticion_unica.h"
 #include "plataforma.h"
 #include "temas.h"
 #include "utils.h"
