@@ -35,7 +35,7 @@ QCoro::Task<bool> Relectura::alDia()
     }
     if (!m_pendiente)
         co_return true;
-    co_return co_await leerAhora();
+    co_return co_await leerAhora(true);
 }
 
 QCoro::Task<> Relectura::intentar()
@@ -55,10 +55,10 @@ QCoro::Task<> Relectura::intentar()
         emit intentoTerminado();
         co_return;
     }
-    co_await leerAhora();
+    co_await leerAhora(false);
 }
 
-QCoro::Task<bool> Relectura::leerAhora()
+QCoro::Task<bool> Relectura::leerAhora(bool reintentar)
 {
     QPointer<Relectura> self(this);
     m_leyendo = true;
@@ -70,7 +70,9 @@ QCoro::Task<bool> Relectura::leerAhora()
     if (leido) {
         m_pendiente = false;
         emit leida();
-    } else if (m_pendiente) {
+    } else if (m_pendiente && reintentar) {
+        // Quietly again while the service does not answer; one that answers and still refuses
+        // the read is asked again at the next tap, not in a loop of messages.
         m_reintento.start(kIntervalo);
     }
     emit intentoTerminado();

@@ -39,7 +39,8 @@ signals:
 
 private:
     QCoro::Task<> intentar();
-    QCoro::Task<bool> leerAhora();
+    // The read now; `reintentar`: a failure tries again in the background.
+    QCoro::Task<bool> leerAhora(bool reintentar);
 
     Lectura m_leer;
     QTimer m_reintento;

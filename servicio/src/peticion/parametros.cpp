@@ -66,7 +66,9 @@ double Parametros::real(const std::string &clave) const
 std::string Parametros::todosMenos(std::initializer_list<const char *> fuera) const
 {
     std::string todo;
-    for (const auto &[clave, valor] : m_valores) {
+    for (const auto &par : m_valores) {
+        const std::string &clave = par.first;
+        const std::string &valor = par.second;
         if (std::find_if(fuera.begin(), fuera.end(), [&clave](const char *f) { return clave == f; }) != fuera.end())
             continue;
         // Lengths first: no text can pass for two others joined.
