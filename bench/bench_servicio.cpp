@@ -253,8 +253,9 @@ void simularDias(const std::filesystem::path &dir)
 std::pair<long long, long long> idsGuardados(const std::string &fichero)
 {
     SQLite::Database db(fichero, SQLite::OPEN_READONLY);
-    SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(length(puesto) + length(uuid) + length(id)"
-                            " + length(respuesta) + length(huella) + 16), 0) FROM cambios_hechos");
+    SQLite::Statement q(db, "SELECT COUNT(*), COALESCE(SUM(length(CAST(puesto AS BLOB)) + length(CAST(uuid AS BLOB))"
+                            " + length(CAST(id AS BLOB)) + length(CAST(respuesta AS BLOB)) + length(CAST(huella AS BLOB))"
+                            " + 16), 0) FROM cambios_hechos");
     q.executeStep();
     return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }

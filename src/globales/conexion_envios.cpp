@@ -153,7 +153,8 @@ QCoro::Task<bool> ConexionWCF::getComanda(bool soloPendiente, bool chkSonido, in
     const bool conMarca = chkSonido && tipoPrograma == 2;
     const QString id = conMarca ? m_idSondeo.para(peticion, *this) : QString();
     const QString conId = id.isEmpty() ? query : query + QStringLiteral("&idCambio=") + id;
-    const Json lista = co_await getJsonWCF(conId, QStringLiteral("GET"), {}, 20, tipoPrograma, &m_comandaLeida.cuerpo);
+    const Json lista =
+        co_await getJsonWCF(conId, QStringLiteral("GET"), QString(), 20, tipoPrograma, &m_comandaLeida.cuerpo);
     if (!self)
         co_return false;
     // Until an answer is read, the next poll is this one again.

@@ -122,7 +122,7 @@ QCoro::Task<bool> ConexionWCF::cambiarDeUsuario(QString psw)
 QCoro::Task<bool> ConexionWCF::contesta()
 {
     QPointer<ConexionWCF> self(this);
-    co_await getJsonWCF(QStringLiteral("&prcs=23"), QStringLiteral("GET"), {}, 5);
+    co_await getJsonWCF(QStringLiteral("&prcs=23"), QStringLiteral("GET"), QString(), 5);
     if (!self)
         co_return false;
     const bool contestada = error.isEmpty();

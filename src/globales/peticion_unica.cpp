@@ -73,22 +73,19 @@ void PeticionUnica::empezar()
         return;
     }
 #if QT_CONFIG(ssl)
-    if (segura) {
-        auto *ssl = new QSslSocket(this);
-        m_socket = ssl;
+    QSslSocket *ssl = segura ? new QSslSocket(this) : nullptr;
+    m_socket = ssl ? ssl : new QTcpSocket(this);
+    if (ssl)
         connect(ssl, &QSslSocket::encrypted, this, &PeticionUnica::conectada);
-        ssl->connectToHostEncrypted(url.host(), quint16(url.port(443)));
-    }
 #else
     if (segura) {
         fallo(QNetworkReply::ProtocolUnknownError, QStringLiteral("este programa no tiene TLS para https"));
         return;
     }
+    m_socket = new QTcpSocket(this);
 #endif
-    if (!m_socket) {
-        m_socket = new QTcpSocket(this);
+    if (!segura)
         connect(m_socket, &QTcpSocket::connected, this, &PeticionUnica::conectada);
-    }
     connect(m_socket, &QTcpSocket::readyRead, this, &PeticionUnica::leer);
     connect(m_socket, &QTcpSocket::disconnected, this, &PeticionUnica::cerrada);
     connect(m_socket, &QTcpSocket::bytesWritten, &m_silencio, qOverload<>(&QTimer::start));
@@ -116,8 +113,14 @@ void PeticionUnica::empezar()
     });
     m_silencio.start(m_envio.segundos * 1000);
     m_plazo.start(2 * m_envio.segundos * 1000);
-    if (!segura)
-        m_socket->connectToHost(url.host(), quint16(url.port(80)));
+    // Everything is listened to before connecting: a failure at once is not missed.
+#if QT_CONFIG(ssl)
+    if (ssl) {
+        ssl->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+        return;
+    }
+#endif
+    m_socket->connectToHost(url.host(), quint16(url.port(80)));
 }
 
 void PeticionUnica::conectada()

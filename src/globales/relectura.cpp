@@ -32,6 +32,9 @@ QCoro::Task<bool> Relectura::alDia()
         co_await qCoro(this, &Relectura::intentoTerminado);
         if (!self)
             co_return false;
+        // A read, not the quiet question, just ended: its failure was shown; not read twice.
+        if (m_leido)
+            co_return !m_pendiente;
     }
     if (!m_pendiente)
         co_return true;
@@ -52,6 +55,7 @@ QCoro::Task<> Relectura::intentar()
     if (!contesta) {
         if (m_pendiente)
             m_reintento.start(kIntervalo);
+        m_leido = false;
         emit intentoTerminado();
         co_return;
     }
@@ -75,6 +79,7 @@ QCoro::Task<bool> Relectura::leerAhora(bool reintentar)
         // the read is asked again at the next tap, not in a loop of messages.
         m_reintento.start(kIntervalo);
     }
+    m_leido = true;
     emit intentoTerminado();
     co_return leido;
 }

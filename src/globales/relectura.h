@@ -24,6 +24,8 @@ public:
     // A read is due: tried now in the background, and again until one is done.
     void pedir();
     bool pendiente() const { return m_pendiente; }
+    // A read or the quiet question is under way.
+    bool leyendo() const { return m_leyendo; }
     // Before a tap: the due read now (or the one under way), its failure shown; true once
     // nothing is due.
     QCoro::Task<bool> alDia();
@@ -46,4 +48,6 @@ private:
     QTimer m_reintento;
     bool m_pendiente = false;
     bool m_leyendo = false;
+    // What ended last was a read (not the quiet question).
+    bool m_leido = false;
 };

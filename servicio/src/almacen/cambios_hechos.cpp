@@ -15,7 +15,9 @@ namespace {
 // Pruning now and then keeps an insert cheap; the store overshoots its bound by this at most.
 constexpr std::uint64_t kPodarCada = 256;
 // What a row costs: its texts and its two numbers.
-constexpr const char *kBytesFila = "length(puesto) + length(uuid) + length(id) + length(respuesta) + length(huella) + 16";
+// (length() of a text counts characters: as blobs, bytes.)
+constexpr const char *kBytesFila = "length(CAST(puesto AS BLOB)) + length(CAST(uuid AS BLOB)) + length(CAST(id AS BLOB))"
+                                   " + length(CAST(respuesta AS BLOB)) + length(CAST(huella AS BLOB)) + 16";
 
 std::int64_t bytesDe(const std::string &puesto, const std::string &uuid, const std::string &id,
                      const CambiosHechos::Hecho &hecho)

@@ -74,10 +74,20 @@ void comprobarCantidades(double uds, double regalo, double precio)
         throw ErrorServicio("Las unidades de regalo deben estar entre 0 y las unidades de la línea");
     if (precio < 0 || precio > kPrecioMaximo)
         throw ErrorServicio("El precio debe estar entre 0 y 1000000");
-    // A third decimal would be rounded one way on the ticket and another on the invoice.
-    if (!centimosExactos(precio))
+}
+
+// The price a device sent, if it sent one. A third decimal would be rounded one way on the
+// ticket and another on the invoice. (A price already stored is not the device's to answer for.)
+std::optional<double> precioEnviado(const Parametros &p)
+{
+    if (!p.tiene("precio"))
+        return std::nullopt;
+    const double precio = p.real("precio");
+    // Out of range it is refused as such below.
+    if (precio >= 0 && precio <= kPrecioMaximo && !centimosExactos(precio))
         throw ErrorServicio("El precio debe ser un importe en céntimos, con dos decimales como mucho: "
                             + Json(precio).dump() + " no lo es");
+    return precio;
 }
 
 void comprobarDecimales(const Articulo &a, std::int64_t decimales, double uds)
@@ -236,7 +246,7 @@ Json Procedimientos::modificarLinea(std::int64_t documento, std::int64_t id, con
         platos[std::size_t(i)] = actual.getColumn(3 + i).getInt64();
     const double uds = p.tiene("uds") ? p.real("uds") : udsAntes;
     const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : regaloAntes;
-    const double precio = p.tiene("precio") ? p.real("precio") : actual.getColumn(2).getDouble();
+    const double precio = precioEnviado(p).value_or(actual.getColumn(2).getDouble());
     const Articulo a = leerArticulo(m_almacen, actual.getColumn(7).getInt64());
     const bool cabecera = actual.getColumn(8).getInt64() != kLineaSimple;
     const std::string nombre = actual.getColumn(9).getString();
@@ -273,7 +283,7 @@ Json Procedimientos::articuloPorPeso(const Dispositivo &d, const Parametros &p)
     const double regalo = p.tiene("uds_reg") ? p.real("uds_reg") : 0.0;
     const std::int64_t documento = documentoDe(d);
     const Articulo a = leerArticulo(m_almacen, id);
-    const double precio = p.tiene("precio") ? p.real("precio") : a.precio;
+    const double precio = precioEnviado(p).value_or(a.precio);
     comprobarCantidades(uds, regalo, precio);
     comprobarDecimales(a, a.decimales, uds);
     if (a.compuesto || a.menu)

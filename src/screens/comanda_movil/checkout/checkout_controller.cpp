@@ -114,8 +114,9 @@ QCoro::Task<bool> CheckoutController::leerEstado()
 
 bool CheckoutController::ocupado()
 {
-    // A tap while the state is unread asks for it now, saying why it cannot be had.
-    if (m_relectura->pendiente())
+    // A tap while the state is unread asks for it now, saying why it cannot be had; taps while
+    // it is being asked for wait for that.
+    if (m_relectura->pendiente() && !m_relectura->leyendo())
         m_relectura->alDia();
     return m_procesando;
 }

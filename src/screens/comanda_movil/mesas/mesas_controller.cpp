@@ -9,12 +9,29 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 MesasController::MesasController(QObject *parent)
     : Controlador(parent), m_tabController(new ControladorPaginas(this)), m_textFieldController(new ControladorTexto(this))
     , m_relectura(new Relectura([this] { return releerMesas(); }, this))
 {
+}
+
+QCoro::Task<bool> MesasController::alDia()
+{
+    if (!m_relectura->pendiente())
+        co_return true;
+    QPointer<MesasController> self(this);
+    // Busy while it reads: a second tap meanwhile opens nothing.
+    m_procesando = true;
+    update();
+    const bool leidas = co_await m_relectura->alDia();
+    if (!self || m_cerrado)
+        co_return false;
+    m_procesando = false;
+    update();
+    co_return leidas;
 }
 
 QCoro::Task<bool> MesasController::releerMesas()
@@ -72,10 +89,14 @@ QCoro::Task<> MesasController::pageCarta(DRowMesa rowMesa)
     if (m_procesando)
         co_return;
     QPointer<MesasController> self(this);
-    // After an opening whose answer was lost the tables are read first: that table may be
-    // open on this device already, or this one taken meanwhile.
-    if (!co_await m_relectura->alDia() || !self || m_cerrado)
+    if (!co_await alDia() || !self || m_cerrado)
         co_return;
+    // The table as just read: it may be open on this device already, or taken meanwhile.
+    const auto leida = std::find_if(GBL::lstMesas.cbegin(), GBL::lstMesas.cend(),
+                                    [&rowMesa](const DRowMesa &m) { return m.idMesa == rowMesa.idMesa; });
+    if (leida == GBL::lstMesas.cend())
+        co_return;
+    rowMesa = *leida;
     if (rowMesa.idDocHotel == 0 && GBL::rowAV.gestionComensales == 1) {
         // What was typed into a dialog cancelled earlier is not this table's.
         m_textFieldController->text.clear();
@@ -144,6 +165,9 @@ QCoro::Task<> MesasController::abrirEncima(const char *ruta)
         co_await Dialogos::okMessage(QStringLiteral("Información"), QStringLiteral("Espere a que termine de abrirse la mesa"));
         co_return;
     }
+    // Read before another page covers this one, whose reading would go on underneath.
+    if (!co_await alDia() || !self || m_cerrado)
+        co_return;
     co_await Navegacion::push(QLatin1String(ruta));
     if (!self || m_cerrado)
         co_return;

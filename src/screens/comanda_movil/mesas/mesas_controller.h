@@ -43,6 +43,8 @@ private:
     QCoro::Task<> abrirEncima(const char *ruta);
     // The tables read again after an opening whose answer was lost; true when read.
     QCoro::Task<bool> releerMesas();
+    // Before a tap: such a read now, if one is due, the page busy meanwhile; true once none is.
+    QCoro::Task<bool> alDia();
 
     bool m_cargando = true;
     bool m_procesando = false;
